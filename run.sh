@@ -1,0 +1,18 @@
+#!/usr/bin/env bash
+# Sets up everything needed on a fresh Debian 12 machine, builds the editor and starts it.
+set -euo pipefail
+source "$(dirname "$0")/scripts/setup.sh"
+
+ensure_packages "${BASE_PACKAGES[@]}"
+build_tree "$ROOT/build"
+
+if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ] && [ -z "${QT_QPA_PLATFORM:-}" ]; then
+    echo "No display to show the editor on. Start it inside a virtual one:" >&2
+    echo "    xvfb-run ./run.sh        (apt-get install xvfb)" >&2
+    exit 1
+fi
+if [ ! -x "$ROOT/build/src/ui/quorvix-load-editor" ]; then
+    echo "The editor's windows are not built yet; the core library and its tests are ready."
+    exit 0
+fi
+exec "$ROOT/build/src/ui/quorvix-load-editor" "$@"

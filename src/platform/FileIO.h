@@ -1,0 +1,51 @@
+#pragma once
+
+#include <QByteArrayView>
+#include <QString>
+
+#include <functional>
+
+namespace qle {
+
+// An open file descriptor, closed when the handle goes.
+class FileHandle {
+public:
+    FileHandle() = default;
+    explicit FileHandle(int fd) : m_fd(fd) {}
+    FileHandle(const FileHandle &) = delete;
+    FileHandle &operator=(const FileHandle &) = delete;
+    FileHandle(FileHandle &&other) noexcept : m_fd(other.release()) {}
+    FileHandle &operator=(FileHandle &&other) noexcept;
+    ~FileHandle();
+
+    int fd() const noexcept { return m_fd; }
+    int release() noexcept;
+    // Closes now and reports a failed close, which can be the first sign of a lost write.
+    void close();
+
+private:
+    int m_fd = -1;
+};
+
+// Opens a regular file for reading. Devices, FIFOs and folders are refused (a read of /dev/zero
+// would never end), and so is a file larger than maxSize. Throws EOSError.
+FileHandle openRegularFileForReading(const QString &path, qint64 maxSize, qint64 *size);
+
+// Reads until `count` bytes arrived or the file ended; returns how many arrived. A failed read
+// throws EOSError: a short result means only end of file.
+qint64 readFully(int fd, char *buffer, qint64 count);
+
+// Replaces `path` with `bytes` so that the file holds either its old or its new contents, never a
+// mix: the bytes go to a temporary file in the same folder, which is synced and then renamed over
+// the target. A symbolic link is followed and its target replaced; the replaced file keeps its
+// permission bits; an existing file the user may not write is refused. Throws EOSError; on any
+// failure the target is as it was and the temporary file is gone.
+void writeFileAtomically(const QString &path, QByteArrayView bytes);
+
+// Asks for transparent huge pages for a large block that is about to be filled. Only a hint.
+void adviseHugePages(void *data, qint64 size);
+
+// A write past RLIMIT_FSIZE must fail with EFBIG rather than kill the process.
+void ignoreFileSizeSignal();
+
+} // namespace qle

@@ -1,0 +1,131 @@
+#include "SysUtils.h"
+
+#include <cerrno>
+#include <cstring>
+#include <optional>
+
+namespace qle {
+
+Exception::Exception(QString message) : m_message(std::move(message)), m_utf8(m_message.toUtf8()) {}
+
+EOSError::EOSError(int code) : Exception(osErrorMessage(code)), m_code(code) {}
+
+EOSError::EOSError(int code, QString message) : Exception(std::move(message)), m_code(code) {}
+
+QString osErrorMessage(int code)
+{
+    return QStringLiteral("System Error.  Code: %1.\r\n%2")
+        .arg(code)
+        .arg(QString::fromLocal8Bit(std::strerror(code)));
+}
+
+void raiseLastOSError()
+{
+    throw EOSError(errno);
+}
+
+namespace {
+
+struct ParsedInteger {
+    quint64 magnitude;
+    bool negative;
+    bool hex;
+};
+
+template <typename View>
+std::optional<ParsedInteger> parseInteger(View text)
+{
+    qsizetype i = 0;
+    const qsizetype n = text.size();
+    const auto at = [&](qsizetype k) -> char16_t { return text[k].unicode(); };
+    while (i < n && at(i) == u' ')
+        ++i;
+    bool negative = false;
+    if (i < n && (at(i) == u'+' || at(i) == u'-')) {
+        negative = at(i) == u'-';
+        ++i;
+    }
+    bool hex = false;
+    if (i < n && (at(i) == u'$' || at(i) == u'x' || at(i) == u'X')) {
+        hex = true;
+        ++i;
+    } else if (i + 1 < n && at(i) == u'0' && (at(i + 1) == u'x' || at(i + 1) == u'X')) {
+        hex = true;
+        i += 2;
+    }
+    if (i == n)
+        return std::nullopt;
+    const quint64 base = hex ? 16 : 10;
+    // Anything above this limit is out of range for both forms; stop before quint64 overflows.
+    const quint64 limit = Q_UINT64_C(0xFFFFFFFF) + 1;
+    quint64 value = 0;
+    for (; i < n; ++i) {
+        const char16_t c = at(i);
+        quint64 digit;
+        if (c >= u'0' && c <= u'9')
+            digit = c - u'0';
+        else if (hex && c >= u'a' && c <= u'f')
+            digit = c - u'a' + 10;
+        else if (hex && c >= u'A' && c <= u'F')
+            digit = c - u'A' + 10;
+        else
+            return std::nullopt;
+        value = value * base + digit;
+        if (value > limit)
+            return std::nullopt;
+    }
+    return ParsedInteger{value, negative, hex};
+}
+
+template <typename View>
+[[noreturn]] void raiseConvertError(View text)
+{
+    throw EConvertError(QStringLiteral("''%1'' is not a valid integer value").arg(text));
+}
+
+template <typename View>
+quint32 toBits(View text, quint64 maxPositiveDecimal)
+{
+    const auto parsed = parseInteger(text);
+    if (!parsed)
+        raiseConvertError(text);
+    const quint64 m = parsed->magnitude;
+    if (parsed->hex) {
+        if (m > 0xFFFFFFFFu)
+            raiseConvertError(text);
+        const auto bits = static_cast<quint32>(m);
+        return parsed->negative ? 0u - bits : bits;
+    }
+    if (parsed->negative) {
+        if (m > Q_UINT64_C(0x80000000))
+            raiseConvertError(text);
+        return 0u - static_cast<quint32>(m);
+    }
+    if (m > maxPositiveDecimal)
+        raiseConvertError(text);
+    return static_cast<quint32>(m);
+}
+
+} // namespace
+
+qint32 StrToInt(QStringView text)
+{
+    return static_cast<qint32>(toBits(text, 0x7FFFFFFF));
+}
+
+quint32 StrToTextid(QStringView text)
+{
+    return toBits(text, 0xFFFFFFFF);
+}
+
+quint32 StrToTextid(QLatin1StringView text)
+{
+    return toBits(text, 0xFFFFFFFF);
+}
+
+QString IntToStr(qint64 value)
+{
+    return QString::number(value);
+}
+
+} // namespace qle

@@ -1,0 +1,57 @@
+#pragma once
+
+#include <QByteArray>
+#include <QLatin1StringView>
+#include <QString>
+#include <QStringView>
+
+#include <exception>
+
+namespace qle {
+
+// Base of every error the core reports. The message is what the error display shows.
+class Exception : public std::exception {
+public:
+    explicit Exception(QString message);
+    const QString &message() const noexcept { return m_message; }
+    const char *what() const noexcept override { return m_utf8.constData(); }
+
+private:
+    QString m_message;
+    QByteArray m_utf8;
+};
+
+// A text that is not a number, or a text that cannot be stored in a load.def field.
+class EConvertError : public Exception {
+public:
+    using Exception::Exception;
+};
+
+// A failed call to the operating system, carrying its error code.
+class EOSError : public Exception {
+public:
+    explicit EOSError(int code);
+    EOSError(int code, QString message);
+    int errorCode() const noexcept { return m_code; }
+
+private:
+    int m_code;
+};
+
+// "System Error.  Code: %d.\r\n%s"
+QString osErrorMessage(int code);
+[[noreturn]] void raiseLastOSError();
+
+// Signed 32-bit conversion: optional leading spaces and sign, then decimal digits
+// (-2147483648..2147483647) or a hex number after "$", "x", "X", "0x" or "0X" (up to FFFFFFFF,
+// taken as its 32 bits). Throws EConvertError with "''%s'' is not a valid integer value".
+qint32 StrToInt(QStringView text);
+
+// As StrToInt, but decimal values up to 4294967295 are accepted too and stored as their 32 bits,
+// so that every text ID read from a file converts back.
+quint32 StrToTextid(QStringView text);
+quint32 StrToTextid(QLatin1StringView text);
+
+QString IntToStr(qint64 value);
+
+} // namespace qle

@@ -1,0 +1,125 @@
+#include "format/CodePage.h"
+#include "format/Record.h"
+
+#include <QTest>
+
+using namespace qle;
+
+namespace {
+
+QByteArray field(QByteArray text, char fill = '\0')
+{
+    text.resize(kTextFieldSize, fill);
+    return text;
+}
+
+} // namespace
+
+class TestRecord : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase() { CodePage::verifyAvailable(); }
+    void decodeText_data();
+    void decodeText();
+    void encodeText_data();
+    void encodeText();
+    void everyByteRoundTrips();
+    void textid_data();
+    void textid();
+};
+
+void TestRecord::decodeText_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QString>("text");
+
+    QByteArray junkAfterZero = field("ab");
+    junkAfterZero.replace(5, 3, "xyz");
+    QByteArray firstZero = field("", 'q');
+    firstZero[0] = '\0';
+
+    QTest::newRow("short") << field("m01") << "m01";
+    QTest::newRow("empty") << field("") << "";
+    QTest::newRow("first byte zero, rest junk") << firstZero << "";
+    QTest::newRow("bytes after the zero ignored") << junkAfterZero << "ab";
+    QTest::newRow("32 bytes, no terminator") << QByteArray(32, 'A') << QString(32, u'A');
+    QTest::newRow("Polish letters") << field("\xA5\xB9\x8C\x9C\xA3\xB3") << QString::fromUtf8("ĄąŚśŁł");
+    QTest::newRow("undefined byte 0x81") << field("\x81") << QString(QChar(0x81));
+}
+
+void TestRecord::decodeText()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, text);
+    QCOMPARE(decodeTextField(bytes.constData()), text);
+}
+
+void TestRecord::encodeText_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("result");
+    QTest::addColumn<QByteArray>("bytes");
+
+    const auto ok = int(EncodeResult::Ok);
+    const auto unencodable = int(EncodeResult::Unencodable);
+    QTest::newRow("empty is 32 zeros") << "" << ok << QByteArray(32, '\0');
+    QTest::newRow("zero-filled") << "abc" << ok << field("abc");
+    QTest::newRow("32 characters fill the field") << QString(32, u'z') << ok << QByteArray(32, 'z');
+    QTest::newRow("Polish letters") << QString::fromUtf8("żółć") << ok << field("\xBF\xF3\xB3\xE6");
+    QTest::newRow("33 characters") << QString(33, u'z') << int(EncodeResult::TooLong) << QByteArray();
+    QTest::newRow("euro sign is 0x80") << QString::fromUtf8("€") << ok << field("\x80");
+    QTest::newRow("CJK") << QString::fromUtf8("a日") << unencodable << QByteArray();
+    QTest::newRow("a with grave, no best fit") << QString::fromUtf8("à") << unencodable << QByteArray();
+    QTest::newRow("emoji") << QString::fromUtf8("😀") << unencodable << QByteArray();
+    QTest::newRow("zero character") << QString::fromUtf16(u"a\0b", 3) << unencodable << QByteArray();
+}
+
+void TestRecord::encodeText()
+{
+    QFETCH(QString, text);
+    QFETCH(int, result);
+    QFETCH(QByteArray, bytes);
+
+    QByteArray out(kTextFieldSize, '\x55');
+    QCOMPARE(int(encodeTextField(text, out.data())), result);
+    if (result == int(EncodeResult::Ok))
+        QCOMPARE(out, bytes);
+    QCOMPARE(firstUnstorable(text) >= 0, result == int(EncodeResult::Unencodable));
+}
+
+void TestRecord::everyByteRoundTrips()
+{
+    for (int b = 1; b < 256; ++b) {
+        const QByteArray in = field(QByteArray(1, char(b)));
+        const QString text = decodeTextField(in.constData());
+        QCOMPARE(text.size(), 1);
+        QByteArray out(kTextFieldSize, '\x55');
+        QVERIFY2(encodeTextField(text, out.data()) == EncodeResult::Ok, qPrintable(QString::number(b, 16)));
+        QCOMPARE(out.toHex(), in.toHex());
+    }
+}
+
+void TestRecord::textid_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<quint32>("value");
+
+    QTest::newRow("one") << QByteArray("\x01\x00\x00\x00", 4) << 1u;
+    QTest::newRow("all ones") << QByteArray("\xFF\xFF\xFF\xFF", 4) << 4294967295u;
+    QTest::newRow("high bit") << QByteArray("\x00\x00\x00\x80", 4) << 2147483648u;
+    QTest::newRow("int max") << QByteArray("\xFF\xFF\xFF\x7F", 4) << 2147483647u;
+    QTest::newRow("little-endian") << QByteArray("\x04\x03\x02\x01", 4) << 0x01020304u;
+}
+
+void TestRecord::textid()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(quint32, value);
+    QCOMPARE(decodeTextid(bytes.constData()), value);
+    QByteArray out(4, '\x55');
+    encodeTextid(value, out.data());
+    QCOMPARE(out.toHex(), bytes.toHex());
+}
+
+QTEST_APPLESS_MAIN(TestRecord)
+#include "tst_record.moc"
