@@ -23,14 +23,14 @@ using namespace qle;
 
 namespace {
 
-QByteArray makeFile(int records)
-{
+QByteArray makeFile(int records) {
     QByteArray bytes(qsizetype(records) * kRecordSize, '\0');
     for (int i = 0; i < records; ++i) {
         char *r = bytes.data() + qsizetype(i) * kRecordSize;
         // One record in eight has Polish letters, as real mission lists mix both.
-        const QByteArray name = (i % 8 == 0 ? QByteArray("Misja \xA3\xF3\x64\x9F ") : QByteArray("mission_")) +
-                                QByteArray::number(i);
+        const QByteArray name =
+            (i % 8 == 0 ? QByteArray("Misja \xA3\xF3\x64\x9F ") : QByteArray("mission_")) +
+            QByteArray::number(i);
         const QByteArray file = "loading_screen_" + QByteArray::number(i) + ".tga";
         std::memcpy(r + kNameField.offset, name.constData(), size_t(name.size()));
         std::memcpy(r + kFilenameField.offset, file.constData(), size_t(file.size()));
@@ -39,8 +39,7 @@ QByteArray makeFile(int records)
     return bytes;
 }
 
-long currentRssKb()
-{
+long currentRssKb() {
     long pages = 0, resident = 0;
     if (FILE *f = std::fopen("/proc/self/statm", "r")) {
         if (std::fscanf(f, "%ld %ld", &pages, &resident) != 2)
@@ -56,8 +55,7 @@ struct Result {
 };
 
 // Runs `prepare` then times `work` in a child process; the peak counts only what `work` adds.
-Result measure(const std::function<void()> &prepare, const std::function<void()> &work)
-{
+Result measure(const std::function<void()> &prepare, const std::function<void()> &work) {
     int fds[2];
     if (pipe(fds) != 0)
         std::abort();
@@ -84,8 +82,7 @@ Result measure(const std::function<void()> &prepare, const std::function<void()>
     return r;
 }
 
-void print(const char *what, int records, const Result &r)
-{
+void print(const char *what, int records, const Result &r) {
     const double mb = double(records) * kRecordSize / 1e6;
     std::printf("%-22s %9d %9.4f s %9.1f MB/s %10.1f MB peak %7.0f B/row\n", what, records,
                 r.seconds, mb / r.seconds, r.peakKb / 1024.0, r.peakKb * 1024.0 / records);
@@ -93,8 +90,7 @@ void print(const char *what, int records, const Result &r)
 
 } // namespace
 
-int main()
-{
+int main() {
     CodePage::verifyAvailable();
     QTemporaryDir dir;
     std::printf("%-22s %9s %11s %14s %15s %12s\n", "operation", "records", "time", "speed",
@@ -104,18 +100,22 @@ int main()
         const QByteArray bytes = makeFile(records);
         writeFileAtomically(path, bytes);
 
-        print("plain read (floor)", records, measure([] {}, [&] {
-                  qint64 size = 0;
-                  FileHandle f = openRegularFileForReading(path, kMaxFileSize, &size);
-                  QByteArray all(size, Qt::Uninitialized);
-                  adviseHugePages(all.data(), size);
-                  readFully(f.fd(), all.data(), size);
-              }));
-        print("read into rows", records, measure([] {}, [&] {
-                  const MissionList rows = readMissionFile(path);
-                  if (rows.size() != records)
-                      std::abort();
-              }));
+        print("plain read (floor)", records,
+              measure([] {},
+                      [&] {
+                          qint64 size = 0;
+                          FileHandle f = openRegularFileForReading(path, kMaxFileSize, &size);
+                          QByteArray all(size, Qt::Uninitialized);
+                          adviseHugePages(all.data(), size);
+                          readFully(f.fd(), all.data(), size);
+                      }));
+        print("read into rows", records,
+              measure([] {},
+                      [&] {
+                          const MissionList rows = readMissionFile(path);
+                          if (rows.size() != records)
+                              std::abort();
+                      }));
         MissionList rows;
         print("encode rows", records,
               measure([&] { rows = readMissionFile(path); }, [&] { (void)encodeMissions(rows); }));

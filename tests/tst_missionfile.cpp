@@ -20,8 +20,7 @@ using namespace qle;
 
 namespace {
 
-QByteArray record(const QByteArray &name, const QByteArray &filename, quint32 textid)
-{
+QByteArray record(const QByteArray &name, const QByteArray &filename, quint32 textid) {
     QByteArray r(kRecordSize, '\0');
     r.replace(kNameField.offset, name.size(), name);
     r.replace(kFilenameField.offset, filename.size(), filename);
@@ -29,16 +28,14 @@ QByteArray record(const QByteArray &name, const QByteArray &filename, quint32 te
     return r;
 }
 
-QByteArray readBytes(const QString &path)
-{
+QByteArray readBytes(const QString &path) {
     QFile f(path);
     if (!f.open(QIODevice::ReadOnly))
         return "<unreadable>";
     return f.readAll();
 }
 
-void writeBytes(const QString &path, const QByteArray &bytes)
-{
+void writeBytes(const QString &path, const QByteArray &bytes) {
     QFile f(path);
     QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
     QCOMPARE(f.write(bytes), bytes.size());
@@ -46,8 +43,7 @@ void writeBytes(const QString &path, const QByteArray &bytes)
 
 // Runs this test program again without the capabilities that let root ignore permissions, in a
 // child mode that saves or opens one file, and returns the error it reports ("" on success).
-QString runWithoutRootOverride(const QString &mode, const QString &path)
-{
+QString runWithoutRootOverride(const QString &mode, const QString &path) {
     const QString setpriv = QStandardPaths::findExecutable(QStringLiteral("setpriv"));
     QStringList args;
     QString program = QCoreApplication::applicationFilePath();
@@ -95,20 +91,17 @@ private:
     std::unique_ptr<QTemporaryDir> m_dir;
 };
 
-void TestMissionFile::init()
-{
+void TestMissionFile::init() {
     m_dir = std::make_unique<QTemporaryDir>();
     QVERIFY(m_dir->isValid());
 }
 
-void TestMissionFile::expectNoStrayFiles(const QStringList &expected)
-{
+void TestMissionFile::expectNoStrayFiles(const QStringList &expected) {
     QCOMPARE(QDir(m_dir->path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
              expected);
 }
 
-void TestMissionFile::recordCount_data()
-{
+void TestMissionFile::recordCount_data() {
     QTest::addColumn<int>("size");
     QTest::addColumn<int>("rows");
     QTest::newRow("empty file") << 0 << 0;
@@ -117,29 +110,26 @@ void TestMissionFile::recordCount_data()
     QTest::newRow("two records and 10 bytes") << 146 << 2;
 }
 
-void TestMissionFile::recordCount()
-{
+void TestMissionFile::recordCount() {
     QFETCH(int, size);
     QFETCH(int, rows);
     writeBytes(path("load.def"), QByteArray(size, 'a'));
     QCOMPARE(readMissionFile(path("load.def")).size(), rows);
 }
 
-void TestMissionFile::decodesRows()
-{
+void TestMissionFile::decodesRows() {
     writeBytes(path("load.def"), record("m01", "m01.tga", 1) +
                                      record(QByteArray(32, 'N'), "\xA3\xF3\x64\x9F", 0x80000000u) +
                                      record("", "", 0));
     const MissionList rows = readMissionFile(path("load.def"));
-    const MissionList expected{MissionRow(u"m01", u"m01.tga", u"1"),
-                               MissionRow(QString(32, u'N'), QString::fromUtf8("Łódź"),
-                                          u"2147483648"),
-                               MissionRow(u"", u"", u"0")};
+    const MissionList expected{
+        MissionRow(u"m01", u"m01.tga", u"1"),
+        MissionRow(QString(32, u'N'), QString::fromUtf8("Łódź"), u"2147483648"),
+        MissionRow(u"", u"", u"0")};
     QCOMPARE(rows, expected);
 }
 
-void TestMissionFile::roundTripIsByteExact()
-{
+void TestMissionFile::roundTripIsByteExact() {
     QByteArray everyByte;
     for (int b = 1; b < 256; ++b)
         everyByte.append(char(b));
@@ -155,8 +145,7 @@ void TestMissionFile::roundTripIsByteExact()
     expectNoStrayFiles({"load.def"});
 }
 
-void TestMissionFile::saveNormalises()
-{
+void TestMissionFile::saveNormalises() {
     QByteArray dirty = record("ab", "c", 5);
     dirty[10] = 'x';
     writeBytes(path("load.def"), dirty + "tail");
@@ -164,20 +153,18 @@ void TestMissionFile::saveNormalises()
     QCOMPARE(readBytes(path("load.def")).toHex(), record("ab", "c", 5).toHex());
 }
 
-void TestMissionFile::saveEmptyListWritesEmptyFile()
-{
+void TestMissionFile::saveEmptyListWritesEmptyFile() {
     writeBytes(path("load.def"), record("old", "old", 1));
     writeMissionFile(path("load.def"), {});
     QCOMPARE(readBytes(path("load.def")), QByteArray());
 }
 
-void TestMissionFile::saveRefusesRow_data()
-{
+void TestMissionFile::saveRefusesRow_data() {
     QTest::addColumn<MissionRow>("bad");
     QTest::addColumn<QString>("message");
 
-    QTest::newRow("empty text ID") << MissionRow(u"a", u"b", u"")
-                                   << "'''' is not a valid integer value";
+    QTest::newRow("empty text ID")
+        << MissionRow(u"a", u"b", u"") << "'''' is not a valid integer value";
     QTest::newRow("text ID above 32 bits")
         << MissionRow(u"a", u"b", u"4294967296") << "''4294967296'' is not a valid integer value";
     QTest::newRow("letters in text ID")
@@ -192,8 +179,7 @@ void TestMissionFile::saveRefusesRow_data()
                .arg(QString(33, u'f'));
 }
 
-void TestMissionFile::saveRefusesRow()
-{
+void TestMissionFile::saveRefusesRow() {
     QFETCH(MissionRow, bad);
     QFETCH(QString, message);
     const QByteArray old = record("old", "old.tga", 9);
@@ -209,8 +195,7 @@ void TestMissionFile::saveRefusesRow()
     expectNoStrayFiles({"load.def"});
 }
 
-void TestMissionFile::saveOsFailure_data()
-{
+void TestMissionFile::saveOsFailure_data() {
     QTest::addColumn<QString>("target");
     QTest::addColumn<int>("code");
     QTest::newRow("missing folder") << "nowhere/load.def" << ENOENT;
@@ -219,8 +204,7 @@ void TestMissionFile::saveOsFailure_data()
     QTest::newRow("name too long") << QString(255, u'n') << ENAMETOOLONG;
 }
 
-void TestMissionFile::saveOsFailure()
-{
+void TestMissionFile::saveOsFailure() {
     QFETCH(QString, target);
     QFETCH(int, code);
     QVERIFY(QDir(m_dir->path()).mkdir("folder"));
@@ -237,8 +221,7 @@ void TestMissionFile::saveOsFailure()
     expectNoStrayFiles({"file", "folder"});
 }
 
-void TestMissionFile::saveReadOnlyTarget()
-{
+void TestMissionFile::saveReadOnlyTarget() {
     const QByteArray old = record("old", "old.tga", 9);
     writeBytes(path("load.def"), old);
     QVERIFY(QFile::setPermissions(path("load.def"), QFile::ReadOwner | QFile::ReadGroup));
@@ -250,8 +233,7 @@ void TestMissionFile::saveReadOnlyTarget()
     expectNoStrayFiles({"load.def"});
 }
 
-void TestMissionFile::saveHitsFileSizeLimit()
-{
+void TestMissionFile::saveHitsFileSizeLimit() {
     const QByteArray old = record("old", "old.tga", 9);
     writeBytes(path("load.def"), old);
     MissionList rows;
@@ -275,8 +257,7 @@ void TestMissionFile::saveHitsFileSizeLimit()
     expectNoStrayFiles({"load.def"});
 }
 
-void TestMissionFile::saveFollowsSymlinkAndKeepsMode()
-{
+void TestMissionFile::saveFollowsSymlinkAndKeepsMode() {
     QVERIFY(QDir(m_dir->path()).mkdir("real"));
     writeBytes(path("real/load.def"), record("old", "old", 1));
     QVERIFY(QFile::setPermissions(path("real/load.def"),
@@ -292,8 +273,7 @@ void TestMissionFile::saveFollowsSymlinkAndKeepsMode()
     QCOMPARE(QDir(path("real")).entryList(QDir::Files | QDir::Hidden), QStringList{"load.def"});
 }
 
-void TestMissionFile::openFailure_data()
-{
+void TestMissionFile::openFailure_data() {
     QTest::addColumn<QString>("target");
     QTest::addColumn<int>("code");
     QTest::newRow("missing") << "missing.def" << ENOENT;
@@ -303,8 +283,7 @@ void TestMissionFile::openFailure_data()
     QTest::newRow("over the size cap") << "huge.def" << EFBIG;
 }
 
-void TestMissionFile::openFailure()
-{
+void TestMissionFile::openFailure() {
     QFETCH(QString, target);
     QFETCH(int, code);
     QVERIFY(QDir(m_dir->path()).mkdir("folder"));
@@ -319,8 +298,7 @@ void TestMissionFile::openFailure()
     }
 }
 
-int childMain(const QString &mode, const QString &path)
-{
+int childMain(const QString &mode, const QString &path) {
     try {
         if (mode == "save")
             writeMissionFile(path, kOneRow);
@@ -333,8 +311,7 @@ int childMain(const QString &mode, const QString &path)
     return 0;
 }
 
-int main(int argc, char **argv)
-{
+int main(int argc, char **argv) {
     QCoreApplication app(argc, argv);
     ignoreFileSizeSignal();
     if (argc == 4 && QByteArray(argv[1]) == "--child")

@@ -7,8 +7,7 @@ using namespace qle;
 
 namespace {
 
-QByteArray field(QByteArray text, char fill = '\0')
-{
+QByteArray field(QByteArray text, char fill = '\0') {
     text.resize(kTextFieldSize, fill);
     return text;
 }
@@ -28,8 +27,7 @@ private slots:
     void textid();
 };
 
-void TestRecord::decodeText_data()
-{
+void TestRecord::decodeText_data() {
     QTest::addColumn<QByteArray>("bytes");
     QTest::addColumn<QString>("text");
 
@@ -43,19 +41,18 @@ void TestRecord::decodeText_data()
     QTest::newRow("first byte zero, rest junk") << firstZero << "";
     QTest::newRow("bytes after the zero ignored") << junkAfterZero << "ab";
     QTest::newRow("32 bytes, no terminator") << QByteArray(32, 'A') << QString(32, u'A');
-    QTest::newRow("Polish letters") << field("\xA5\xB9\x8C\x9C\xA3\xB3") << QString::fromUtf8("ĄąŚśŁł");
+    QTest::newRow("Polish letters")
+        << field("\xA5\xB9\x8C\x9C\xA3\xB3") << QString::fromUtf8("ĄąŚśŁł");
     QTest::newRow("undefined byte 0x81") << field("\x81") << QString(QChar(0x81));
 }
 
-void TestRecord::decodeText()
-{
+void TestRecord::decodeText() {
     QFETCH(QByteArray, bytes);
     QFETCH(QString, text);
     QCOMPARE(decodeTextField(bytes.constData()), text);
 }
 
-void TestRecord::encodeText_data()
-{
+void TestRecord::encodeText_data() {
     QTest::addColumn<QString>("text");
     QTest::addColumn<int>("result");
     QTest::addColumn<QByteArray>("bytes");
@@ -66,16 +63,18 @@ void TestRecord::encodeText_data()
     QTest::newRow("zero-filled") << "abc" << ok << field("abc");
     QTest::newRow("32 characters fill the field") << QString(32, u'z') << ok << QByteArray(32, 'z');
     QTest::newRow("Polish letters") << QString::fromUtf8("żółć") << ok << field("\xBF\xF3\xB3\xE6");
-    QTest::newRow("33 characters") << QString(33, u'z') << int(EncodeResult::TooLong) << QByteArray();
+    QTest::newRow("33 characters")
+        << QString(33, u'z') << int(EncodeResult::TooLong) << QByteArray();
     QTest::newRow("euro sign is 0x80") << QString::fromUtf8("€") << ok << field("\x80");
     QTest::newRow("CJK") << QString::fromUtf8("a日") << unencodable << QByteArray();
-    QTest::newRow("a with grave, no best fit") << QString::fromUtf8("à") << unencodable << QByteArray();
+    QTest::newRow("a with grave, no best fit")
+        << QString::fromUtf8("à") << unencodable << QByteArray();
     QTest::newRow("emoji") << QString::fromUtf8("😀") << unencodable << QByteArray();
-    QTest::newRow("zero character") << QString::fromUtf16(u"a\0b", 3) << unencodable << QByteArray();
+    QTest::newRow("zero character")
+        << QString::fromUtf16(u"a\0b", 3) << unencodable << QByteArray();
 }
 
-void TestRecord::encodeText()
-{
+void TestRecord::encodeText() {
     QFETCH(QString, text);
     QFETCH(int, result);
     QFETCH(QByteArray, bytes);
@@ -87,20 +86,19 @@ void TestRecord::encodeText()
     QCOMPARE(firstUnstorable(text) >= 0, result == int(EncodeResult::Unencodable));
 }
 
-void TestRecord::everyByteRoundTrips()
-{
+void TestRecord::everyByteRoundTrips() {
     for (int b = 1; b < 256; ++b) {
         const QByteArray in = field(QByteArray(1, char(b)));
         const QString text = decodeTextField(in.constData());
         QCOMPARE(text.size(), 1);
         QByteArray out(kTextFieldSize, '\x55');
-        QVERIFY2(encodeTextField(text, out.data()) == EncodeResult::Ok, qPrintable(QString::number(b, 16)));
+        QVERIFY2(encodeTextField(text, out.data()) == EncodeResult::Ok,
+                 qPrintable(QString::number(b, 16)));
         QCOMPARE(out.toHex(), in.toHex());
     }
 }
 
-void TestRecord::textid_data()
-{
+void TestRecord::textid_data() {
     QTest::addColumn<QByteArray>("bytes");
     QTest::addColumn<quint32>("value");
 
@@ -111,8 +109,7 @@ void TestRecord::textid_data()
     QTest::newRow("little-endian") << QByteArray("\x04\x03\x02\x01", 4) << 0x01020304u;
 }
 
-void TestRecord::textid()
-{
+void TestRecord::textid() {
     QFETCH(QByteArray, bytes);
     QFETCH(quint32, value);
     QCOMPARE(decodeTextid(bytes.constData()), value);

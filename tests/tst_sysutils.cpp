@@ -15,8 +15,7 @@ private slots:
     void osErrorMessage();
 };
 
-void TestSysUtils::textidConversion_data()
-{
+void TestSysUtils::textidConversion_data() {
     QTest::addColumn<QString>("text");
     QTest::addColumn<bool>("valid");
     QTest::addColumn<quint32>("bits");
@@ -59,8 +58,7 @@ void TestSysUtils::textidConversion_data()
     // clang-format on
 }
 
-void TestSysUtils::textidConversion()
-{
+void TestSysUtils::textidConversion() {
     QFETCH(QString, text);
     QFETCH(bool, valid);
     QFETCH(quint32, bits);
@@ -76,15 +74,13 @@ void TestSysUtils::textidConversion()
     }
 }
 
-void TestSysUtils::strToIntKeepsSignedRange()
-{
+void TestSysUtils::strToIntKeepsSignedRange() {
     QCOMPARE(StrToInt(u"2147483647"), 2147483647);
     QCOMPARE(StrToInt(u"$FFFFFFFF"), -1);
     QVERIFY_THROWS_EXCEPTION(EConvertError, StrToInt(u"2147483648"));
 }
 
-void TestSysUtils::osErrorMessage()
-{
+void TestSysUtils::osErrorMessage() {
     const EOSError e(ENOENT);
     QCOMPARE(e.errorCode(), ENOENT);
     QCOMPARE(e.message(), QStringLiteral("System Error.  Code: 2.\r\nNo such file or directory"));

@@ -20,8 +20,7 @@ struct Tables {
     std::array<std::pair<char16_t, unsigned char>, 128> fromUnicode{};
     bool valid = false;
 
-    Tables()
-    {
+    Tables() {
         QStringDecoder decoder(CodePage::name());
         if (!decoder.isValid())
             return;
@@ -41,8 +40,7 @@ struct Tables {
     }
 
     // -1 when the code page has no byte for the character.
-    int byteFor(char16_t c) const
-    {
+    int byteFor(char16_t c) const {
         if (c < 0x80)
             return c;
         const auto it = std::lower_bound(fromUnicode.begin(), fromUnicode.end(),
@@ -51,21 +49,20 @@ struct Tables {
     }
 };
 
-const Tables &tables()
-{
+const Tables &tables() {
     static const Tables t;
     return t;
 }
 
 } // namespace
 
-void CodePage::verifyAvailable()
-{
+void CodePage::verifyAvailable() {
     const QString name = QString::fromLatin1(CodePage::name());
     QStringEncoder encoder(CodePage::name());
     if (!tables().valid || !encoder.isValid())
         throw EConvertError(
-            QStringLiteral("This Qt cannot convert the %1 code page (Qt needs ICU for it).").arg(name));
+            QStringLiteral("This Qt cannot convert the %1 code page (Qt needs ICU for it).")
+                .arg(name));
     // Every byte must come back as itself, or a file would change by being opened and saved.
     const auto &t = tables();
     QString text;
@@ -78,12 +75,12 @@ void CodePage::verifyAvailable()
                      t.byteFor(t.toUnicode[static_cast<size_t>(b)]) == b;
     if (!roundTrips)
         throw EConvertError(
-            QStringLiteral("This Qt does not convert every byte of the %1 code page back unchanged.")
+            QStringLiteral(
+                "This Qt does not convert every byte of the %1 code page back unchanged.")
                 .arg(name));
 }
 
-QString CodePage::decode(QByteArrayView bytes)
-{
+QString CodePage::decode(QByteArrayView bytes) {
     const auto &t = tables();
     QString text(bytes.size(), Qt::Uninitialized);
     QChar *out = text.data();
@@ -92,8 +89,7 @@ QString CodePage::decode(QByteArrayView bytes)
     return text;
 }
 
-bool CodePage::encode(QStringView text, QByteArray &out)
-{
+bool CodePage::encode(QStringView text, QByteArray &out) {
     const auto &t = tables();
     out.resize(text.size());
     char *p = out.data();
@@ -106,13 +102,11 @@ bool CodePage::encode(QStringView text, QByteArray &out)
     return true;
 }
 
-bool CodePage::canEncode(QStringView text)
-{
+bool CodePage::canEncode(QStringView text) {
     return firstUnencodable(text) < 0;
 }
 
-qsizetype CodePage::firstUnencodable(QStringView text)
-{
+qsizetype CodePage::firstUnencodable(QStringView text) {
     const auto &t = tables();
     for (qsizetype i = 0; i < text.size(); ++i)
         if (t.byteFor(text[i].unicode()) < 0)

@@ -6,22 +6,19 @@
 
 namespace qle {
 
-QString decodeTextField(const char *field)
-{
+QString decodeTextField(const char *field) {
     const void *zero = std::memchr(field, 0, kTextFieldSize);
     const qsizetype length = zero ? static_cast<const char *>(zero) - field : kTextFieldSize;
     return CodePage::decode(QByteArrayView(field, length));
 }
 
-qsizetype firstUnstorable(QStringView text)
-{
+qsizetype firstUnstorable(QStringView text) {
     const qsizetype zero = text.indexOf(QChar(0));
     const qsizetype unencodable = CodePage::firstUnencodable(zero < 0 ? text : text.first(zero));
     return unencodable >= 0 ? unencodable : zero;
 }
 
-EncodeResult encodeTextField(QStringView text, char *field)
-{
+EncodeResult encodeTextField(QStringView text, char *field) {
     QByteArray bytes;
     if (text.contains(QChar(0)) || !CodePage::encode(text, bytes))
         return EncodeResult::Unencodable;
@@ -32,15 +29,13 @@ EncodeResult encodeTextField(QStringView text, char *field)
     return EncodeResult::Ok;
 }
 
-quint32 decodeTextid(const char *field)
-{
+quint32 decodeTextid(const char *field) {
     const auto *b = reinterpret_cast<const unsigned char *>(field);
     return static_cast<quint32>(b[0]) | static_cast<quint32>(b[1]) << 8 |
            static_cast<quint32>(b[2]) << 16 | static_cast<quint32>(b[3]) << 24;
 }
 
-void encodeTextid(quint32 value, char *field)
-{
+void encodeTextid(quint32 value, char *field) {
     for (int i = 0; i < 4; ++i)
         field[i] = static_cast<char>((value >> (8 * i)) & 0xFF);
 }

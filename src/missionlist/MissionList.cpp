@@ -17,25 +17,21 @@ namespace qle {
 namespace {
 
 // A million rows are one large block; huge pages make filling it several times faster.
-void reserveRows(MissionList &rows, qsizetype count)
-{
+void reserveRows(MissionList &rows, qsizetype count) {
     rows.reserve(count);
     adviseHugePages(rows.data(), rows.capacity() * qsizetype(sizeof(MissionRow)));
 }
 
-
 constexpr std::array<int, MissionRow::kCellCount> kInlineOffset{0, 32, 64};
 
-int fieldLength(const char *field, int size)
-{
+int fieldLength(const char *field, int size) {
     const void *zero = std::memchr(field, 0, static_cast<size_t>(size));
     return zero ? static_cast<int>(static_cast<const char *>(zero) - field) : size;
 }
 
 } // namespace
 
-MissionRow::MissionRow(QStringView name, QStringView filename, QStringView textid)
-{
+MissionRow::MissionRow(QStringView name, QStringView filename, QStringView textid) {
     const std::array<QStringView, kCellCount> texts{name, filename, textid};
     bool fits = textid.size() <= kInlineTextid;
     for (int c = 0; fits && c < kCellCount; ++c) {
@@ -64,36 +60,31 @@ MissionRow::MissionRow(QStringView name, QStringView filename, QStringView texti
 MissionRow::MissionRow(const MissionRow &other)
     : m_bytes(other.m_bytes), m_length(other.m_length),
       m_wide(other.m_wide ? std::make_unique<std::array<QString, kCellCount>>(*other.m_wide)
-                          : nullptr)
-{
-}
+                          : nullptr) {}
 
-MissionRow &MissionRow::operator=(const MissionRow &other)
-{
+MissionRow &MissionRow::operator=(const MissionRow &other) {
     if (this != &other)
         *this = MissionRow(other);
     return *this;
 }
 
-QString MissionRow::cell(int cell) const
-{
+QString MissionRow::cell(int cell) const {
     if (cell < 0 || cell >= kCellCount)
         return {};
     if (m_wide)
         return (*m_wide)[static_cast<size_t>(cell)];
-    const QByteArrayView bytes(m_bytes.data() + kInlineOffset[cell], m_length[static_cast<size_t>(cell)]);
+    const QByteArrayView bytes(m_bytes.data() + kInlineOffset[cell],
+                               m_length[static_cast<size_t>(cell)]);
     return cell == Textid ? QString::fromLatin1(bytes) : CodePage::decode(bytes);
 }
 
-bool operator==(const MissionRow &a, const MissionRow &b)
-{
+bool operator==(const MissionRow &a, const MissionRow &b) {
     if (a.m_wide || b.m_wide)
         return a.m_wide && b.m_wide && *a.m_wide == *b.m_wide;
     return a.m_length == b.m_length && a.m_bytes == b.m_bytes;
 }
 
-QString cellTitle(int cell)
-{
+QString cellTitle(int cell) {
     switch (cell) {
     case MissionRow::Name:
         return QStringLiteral("Internal mission name");
@@ -107,8 +98,7 @@ QString cellTitle(int cell)
 // Moves rows to and from records without going through Unicode.
 class MissionCodec {
 public:
-    static void decode(const char *record, MissionRow &row)
-    {
+    static void decode(const char *record, MissionRow &row) {
         for (const auto &[cell, field] : kTextFields) {
             char *out = row.m_bytes.data() + kInlineOffset[cell];
             const int length = fieldLength(record + field.offset, field.size);
@@ -130,12 +120,12 @@ public:
     }
 
     // Throws EConvertError naming the row when it cannot be stored.
-    static void encode(const MissionRow &row, qsizetype index, char *record)
-    {
+    static void encode(const MissionRow &row, qsizetype index, char *record) {
         if (!row.m_wide) {
             // Inline bytes are zero past each text, exactly as the fields want them.
             std::memcpy(record, row.m_bytes.data(), 64);
-            encodeTextid(StrToTextid(QLatin1StringView(row.m_bytes.data() + kInlineOffset[MissionRow::Textid],
+            encodeTextid(StrToTextid(QLatin1StringView(row.m_bytes.data() +
+                                                           kInlineOffset[MissionRow::Textid],
                                                        row.m_length[MissionRow::Textid])),
                          record + kTextidField.offset);
             return;
@@ -161,8 +151,7 @@ static_assert(kNameField.offset == kInlineOffset[MissionRow::Name] &&
               kFilenameField.offset == kInlineOffset[MissionRow::Filename] &&
               kTextidField.offset == kInlineOffset[MissionRow::Textid]);
 
-void appendDecodedMissions(MissionList &rows, QByteArrayView records)
-{
+void appendDecodedMissions(MissionList &rows, QByteArrayView records) {
     const qsizetype count = records.size() / kRecordSize;
     const qsizetype first = rows.size();
     rows.resize(first + count);
@@ -171,8 +160,7 @@ void appendDecodedMissions(MissionList &rows, QByteArrayView records)
         MissionCodec::decode(records.data() + i * kRecordSize, out[i]);
 }
 
-MissionList decodeMissions(QByteArrayView bytes)
-{
+MissionList decodeMissions(QByteArrayView bytes) {
     MissionList rows;
     reserveRows(rows, bytes.size() / kRecordSize);
     appendDecodedMissions(rows, bytes);
@@ -180,8 +168,7 @@ MissionList decodeMissions(QByteArrayView bytes)
 }
 
 void MissionCodec::raiseFieldError(qsizetype row, size_t cell, EncodeResult result,
-                                   QStringView text)
-{
+                                   QStringView text) {
     const QString where = QStringLiteral("Row %1, %2").arg(row + 1).arg(cellTitle(int(cell)));
     if (result == EncodeResult::TooLong)
         throw EConvertError(QStringLiteral("%1: \"%2\" does not fit in %3 bytes")
@@ -196,8 +183,7 @@ void MissionCodec::raiseFieldError(qsizetype row, size_t cell, EncodeResult resu
                             .arg(where, character, QString::fromLatin1(CodePage::name())));
 }
 
-QByteArray encodeMissions(const MissionList &rows)
-{
+QByteArray encodeMissions(const MissionList &rows) {
     QByteArray bytes(rows.size() * kRecordSize, Qt::Uninitialized);
     adviseHugePages(bytes.data(), bytes.size());
     char *out = bytes.data();
@@ -206,8 +192,7 @@ QByteArray encodeMissions(const MissionList &rows)
     return bytes;
 }
 
-MissionList readMissionFile(const QString &path)
-{
+MissionList readMissionFile(const QString &path) {
     qint64 size = 0;
     FileHandle file = openRegularFileForReading(path, kMaxFileSize, &size);
     MissionList rows;
@@ -231,8 +216,7 @@ MissionList readMissionFile(const QString &path)
     return rows;
 }
 
-void writeMissionFile(const QString &path, const MissionList &rows)
-{
+void writeMissionFile(const QString &path, const MissionList &rows) {
     const QByteArray bytes = encodeMissions(rows);
     writeFileAtomically(path, bytes);
 }

@@ -16,15 +16,13 @@ namespace qle {
 
 namespace {
 
-QByteArray nativePath(const QString &path)
-{
+QByteArray nativePath(const QString &path) {
     return QFile::encodeName(path);
 }
 
 // The file that a save of `path` really replaces: the end of a chain of symbolic links, which
 // may not exist yet.
-QString resolveLinks(const QString &path)
-{
+QString resolveLinks(const QString &path) {
     QString current = path;
     for (int hops = 0; hops < 40; ++hops) {
         const QFileInfo info(current);
@@ -40,8 +38,7 @@ QString resolveLinks(const QString &path)
 
 } // namespace
 
-FileHandle &FileHandle::operator=(FileHandle &&other) noexcept
-{
+FileHandle &FileHandle::operator=(FileHandle &&other) noexcept {
     if (this != &other) {
         if (m_fd >= 0)
             ::close(m_fd);
@@ -50,31 +47,28 @@ FileHandle &FileHandle::operator=(FileHandle &&other) noexcept
     return *this;
 }
 
-FileHandle::~FileHandle()
-{
+FileHandle::~FileHandle() {
     if (m_fd >= 0)
         ::close(m_fd);
 }
 
-int FileHandle::release() noexcept
-{
+int FileHandle::release() noexcept {
     const int fd = m_fd;
     m_fd = -1;
     return fd;
 }
 
-void FileHandle::close()
-{
+void FileHandle::close() {
     const int fd = release();
     // Linux releases the descriptor even when close fails, so it is never retried.
     if (fd >= 0 && ::close(fd) != 0 && errno != EINTR)
         raiseLastOSError();
 }
 
-FileHandle openRegularFileForReading(const QString &path, qint64 maxSize, qint64 *size)
-{
+FileHandle openRegularFileForReading(const QString &path, qint64 maxSize, qint64 *size) {
     // O_NONBLOCK keeps the open of a FIFO from waiting for a writer; it is refused below anyway.
-    FileHandle file(::open(nativePath(path).constData(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
+    FileHandle file(
+        ::open(nativePath(path).constData(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
     if (file.fd() < 0)
         raiseLastOSError();
     struct stat st {};
@@ -83,14 +77,16 @@ FileHandle openRegularFileForReading(const QString &path, qint64 maxSize, qint64
     if (S_ISDIR(st.st_mode))
         throw EOSError(EISDIR);
     if (!S_ISREG(st.st_mode))
-        throw EOSError(EINVAL,
-                       QStringLiteral("%1 is not a regular file.").arg(QDir::toNativeSeparators(path)));
+        throw EOSError(
+            EINVAL,
+            QStringLiteral("%1 is not a regular file.").arg(QDir::toNativeSeparators(path)));
     if (st.st_size > maxSize)
-        throw EOSError(EFBIG, QStringLiteral("%1 is %2 bytes long; the editor opens files of at most "
-                                             "%3 bytes.")
-                                  .arg(QDir::toNativeSeparators(path))
-                                  .arg(st.st_size)
-                                  .arg(maxSize));
+        throw EOSError(EFBIG,
+                       QStringLiteral("%1 is %2 bytes long; the editor opens files of at most "
+                                      "%3 bytes.")
+                           .arg(QDir::toNativeSeparators(path))
+                           .arg(st.st_size)
+                           .arg(maxSize));
     const int flags = ::fcntl(file.fd(), F_GETFL);
     if (flags < 0 || ::fcntl(file.fd(), F_SETFL, flags & ~O_NONBLOCK) != 0)
         raiseLastOSError();
@@ -98,8 +94,7 @@ FileHandle openRegularFileForReading(const QString &path, qint64 maxSize, qint64
     return file;
 }
 
-qint64 readFully(int fd, char *buffer, qint64 count)
-{
+qint64 readFully(int fd, char *buffer, qint64 count) {
     qint64 done = 0;
     while (done < count) {
         const ssize_t n = ::read(fd, buffer + done, static_cast<size_t>(count - done));
@@ -115,8 +110,7 @@ qint64 readFully(int fd, char *buffer, qint64 count)
     return done;
 }
 
-void writeFileAtomically(const QString &path, QByteArrayView bytes)
-{
+void writeFileAtomically(const QString &path, QByteArrayView bytes) {
     const QString target = resolveLinks(path);
     const QByteArray nativeTarget = nativePath(target);
 
@@ -128,8 +122,9 @@ void writeFileAtomically(const QString &path, QByteArrayView bytes)
             throw EOSError(EISDIR);
         // Only plain files are replaced: renaming over a device or FIFO would swap it for a file.
         if (!S_ISREG(st.st_mode))
-            throw EOSError(EINVAL, QStringLiteral("%1 is not a regular file.")
-                                       .arg(QDir::toNativeSeparators(target)));
+            throw EOSError(
+                EINVAL,
+                QStringLiteral("%1 is not a regular file.").arg(QDir::toNativeSeparators(target)));
         // The rename needs only the folder's permission; the file's own must still hold.
         if (::access(nativeTarget.constData(), W_OK) != 0)
             raiseLastOSError();
@@ -140,8 +135,8 @@ void writeFileAtomically(const QString &path, QByteArrayView bytes)
     }
 
     const QFileInfo targetInfo(target);
-    QByteArray tempName =
-        nativePath(targetInfo.dir().filePath(QStringLiteral(".%1.XXXXXX").arg(targetInfo.fileName())));
+    QByteArray tempName = nativePath(
+        targetInfo.dir().filePath(QStringLiteral(".%1.XXXXXX").arg(targetInfo.fileName())));
     FileHandle temp(::mkostemp(tempName.data(), O_CLOEXEC));
     if (temp.fd() < 0)
         raiseLastOSError();
@@ -189,8 +184,7 @@ void writeFileAtomically(const QString &path, QByteArrayView bytes)
         ::fsync(dir.fd());
 }
 
-void adviseHugePages(void *data, qint64 size)
-{
+void adviseHugePages(void *data, qint64 size) {
     constexpr quintptr kHugePage = 2 * 1024 * 1024;
     if (size < qint64(kHugePage))
         return;
@@ -200,8 +194,7 @@ void adviseHugePages(void *data, qint64 size)
         ::madvise(reinterpret_cast<void *>(begin), end - begin, MADV_HUGEPAGE);
 }
 
-void ignoreFileSizeSignal()
-{
+void ignoreFileSizeSignal() {
     std::signal(SIGXFSZ, SIG_IGN);
 }
 

@@ -12,15 +12,13 @@ EOSError::EOSError(int code) : Exception(osErrorMessage(code)), m_code(code) {}
 
 EOSError::EOSError(int code, QString message) : Exception(std::move(message)), m_code(code) {}
 
-QString osErrorMessage(int code)
-{
+QString osErrorMessage(int code) {
     return QStringLiteral("System Error.  Code: %1.\r\n%2")
         .arg(code)
         .arg(QString::fromLocal8Bit(std::strerror(code)));
 }
 
-void raiseLastOSError()
-{
+void raiseLastOSError() {
     throw EOSError(errno);
 }
 
@@ -32,9 +30,7 @@ struct ParsedInteger {
     bool hex;
 };
 
-template <typename View>
-std::optional<ParsedInteger> parseInteger(View text)
-{
+template <typename View> std::optional<ParsedInteger> parseInteger(View text) {
     qsizetype i = 0;
     const qsizetype n = text.size();
     const auto at = [&](qsizetype k) -> char16_t { return text[k].unicode(); };
@@ -77,15 +73,11 @@ std::optional<ParsedInteger> parseInteger(View text)
     return ParsedInteger{value, negative, hex};
 }
 
-template <typename View>
-[[noreturn]] void raiseConvertError(View text)
-{
+template <typename View> [[noreturn]] void raiseConvertError(View text) {
     throw EConvertError(QStringLiteral("''%1'' is not a valid integer value").arg(text));
 }
 
-template <typename View>
-quint32 toBits(View text, quint64 maxPositiveDecimal)
-{
+template <typename View> quint32 toBits(View text, quint64 maxPositiveDecimal) {
     const auto parsed = parseInteger(text);
     if (!parsed)
         raiseConvertError(text);
@@ -108,23 +100,19 @@ quint32 toBits(View text, quint64 maxPositiveDecimal)
 
 } // namespace
 
-qint32 StrToInt(QStringView text)
-{
+qint32 StrToInt(QStringView text) {
     return static_cast<qint32>(toBits(text, 0x7FFFFFFF));
 }
 
-quint32 StrToTextid(QStringView text)
-{
+quint32 StrToTextid(QStringView text) {
     return toBits(text, 0xFFFFFFFF);
 }
 
-quint32 StrToTextid(QLatin1StringView text)
-{
+quint32 StrToTextid(QLatin1StringView text) {
     return toBits(text, 0xFFFFFFFF);
 }
 
-QString IntToStr(qint64 value)
-{
+QString IntToStr(qint64 value) {
     return QString::number(value);
 }
 

@@ -1,0 +1,75 @@
+#include "Languages.h"
+
+#include "MissionModel.h"
+#include "uDo.h"
+#include "uMain.h"
+
+#include <QAction>
+#include <QLabel>
+#include <QMenu>
+#include <QPushButton>
+
+#include <functional>
+#include <type_traits>
+
+namespace {
+
+struct Caption {
+    std::function<void(TfrmMain &, const QString &)> apply;
+    const char16_t *english;
+    const char16_t *polish;
+};
+
+template <auto Member> auto setMenu() {
+    return [](TfrmMain &f, const QString &t) { (f.*Member)->setTitle(t); };
+}
+
+template <auto Member> auto setText() {
+    return [](TfrmMain &f, const QString &t) { (f.*Member)->setText(t); };
+}
+
+template <auto Member> auto setDialogText() {
+    return [](TfrmMain &f, const QString &t) {
+        if (!f.frmDo)
+            return;
+        auto *control = f.frmDo->*Member;
+        control->setText(t);
+        // Labels size themselves to their text, whichever language it is in.
+        if constexpr (std::is_same_v<decltype(control), QLabel *>)
+            control->adjustSize();
+    };
+}
+
+template <int Column> auto setColumn() {
+    return [](TfrmMain &f, const QString &t) { f.missions->setColumnTitle(Column, t); };
+}
+
+// clang-format off
+const Caption kCaptions[] = {
+    {setMenu<&TfrmMain::Plik1>(),            u"&File",                 u"&Plik"},
+    {setMenu<&TfrmMain::Language1>(),        u"&Language",             u"&Język"},
+    {setMenu<&TfrmMain::Pomoc1>(),           u"&Help",                 u"&Pomoc"},
+    {setText<&TfrmMain::Otwrz1>(),           u"Open load.def",         u"Otwórz load.def"},
+    {setText<&TfrmMain::Zakocz1>(),          u"Finish",                u"Zakończ"},
+    {setText<&TfrmMain::Oprogramie1>(),      u"About",                 u"O programie"},
+    {setText<&TfrmMain::btnAdd>(),           u"Add",                   u"Dodaj"},
+    {setText<&TfrmMain::btnMod>(),           u"Modify",                u"Modyfikuj"},
+    {setText<&TfrmMain::btnDelete>(),        u"Delete",                u"Usuń"},
+    {setColumn<0>(),                         u"Internal mission name", u"Wewnętrzna nazwa misji"},
+    {setColumn<1>(),                         u"File name (TGA)",       u"Nazwa pliku (TGA)"},
+    {setDialogText<&TfrmDo::lblName>(),      u"Mission name:",         u"Nazwa misji:"},
+    {setDialogText<&TfrmDo::lblFilename>(),  u"File name:",            u"Nazwa pliku:"},
+    {setDialogText<&TfrmDo::btnCancel>(),    u"Cancel",                u"Anuluj"},
+    {setText<&TfrmMain::btnSave>(),          u"Save",                  u"Zapisz"},
+    {setText<&TfrmMain::btnSaveas>(),        u"Save As...",            u"Zapisz jako..."},
+};
+// clang-format on
+
+} // namespace
+
+void applyLanguage(TfrmMain &frmMain, Language language) {
+    for (const Caption &c : kCaptions) {
+        const char16_t *text = language == Language::English ? c.english : c.polish;
+        c.apply(frmMain, QString::fromUtf16(text));
+    }
+}

@@ -1,0 +1,41 @@
+#pragma once
+
+#include <QDialog>
+
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class TfrmMain;
+
+// The entry dialog for one mission row. Tag is -1 for Add, otherwise the index of the row that
+// is being modified; the caller sets it before showing the dialog.
+class TfrmDo : public QDialog {
+    Q_OBJECT
+public:
+    explicit TfrmDo(TfrmMain *frmMain);
+
+    int Tag = -1;
+
+    QGroupBox *gbMain;
+    QLabel *lblName;
+    QLabel *lblFilename;
+    QLabel *lblTextid;
+    QLineEdit *edtName;
+    QLineEdit *edtFilename;
+    QLineEdit *edtTextid;
+    QPushButton *btnDo;
+    QPushButton *btnCancel;
+
+    void FormShow();
+    void btnDoClick();
+    void btnCancelClick();
+
+protected:
+    void showEvent(QShowEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+
+private:
+    void clearFields();
+    TfrmMain *m_frmMain;
+};

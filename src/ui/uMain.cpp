@@ -1,0 +1,327 @@
+#include "uMain.h"
+
+#include "ErrorDisplay.h"
+#include "Languages.h"
+#include "MissionModel.h"
+#include "uDo.h"
+
+#include "missionlist/MissionList.h"
+
+#include <QAction>
+#include <QActionGroup>
+#include <QFileDialog>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLayout>
+#include <QLineEdit>
+#include <QMenuBar>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QStatusBar>
+#include <QTableView>
+
+#include <algorithm>
+
+namespace {
+
+// Sizes are 96-dpi pixels; Qt scales them on denser screens.
+constexpr int kClientWidth = 428;
+constexpr int kClientHeight = 314;
+constexpr int kStatusHeight = 19;
+
+QFont pixelFont(const QString &family, int pixels) {
+    QFont font(family);
+    font.setPixelSize(pixels);
+    font.setStyleHint(QFont::SansSerif);
+    return font;
+}
+
+QPushButton *makeButton(QWidget *parent, const char *name, const QString &text, QRect geometry) {
+    auto *button = new QPushButton(text, parent);
+    button->setObjectName(QString::fromLatin1(name));
+    button->setGeometry(geometry);
+    button->setAutoDefault(false);
+    return button;
+}
+
+} // namespace
+
+template <typename Sender, typename Signal>
+void TfrmMain::connectCommand(Sender *sender, Signal signal, void (TfrmMain::*handler)()) {
+    connect(sender, signal, this,
+            [this, handler] { runCommand(this, [&] { (this->*handler)(); }); });
+}
+
+TfrmMain::TfrmMain(QWidget *parent)
+    : QMainWindow(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                              Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
+                              Qt::WindowCloseButtonHint) {
+    setObjectName(QStringLiteral("frmMain"));
+    setWindowTitle(QStringLiteral("Quorvix Load Editor v1.0 by Telgrin"));
+    setFont(pixelFont(QStringLiteral("Tahoma"), 11));
+    setWindowIcon(QIcon(QStringLiteral(":/icons/quorvix-load-editor.svg")));
+
+    auto *client = new QWidget(this);
+    client->setObjectName(QStringLiteral("client"));
+    client->setFixedSize(kClientWidth, kClientHeight - kStatusHeight);
+    setCentralWidget(client);
+
+    missions = new MissionModel(this);
+    lvMain = new QTableView(client);
+    lvMain->setObjectName(QStringLiteral("lvMain"));
+    lvMain->setGeometry(8, 8, 412, 249);
+    lvMain->setFont(pixelFont(QStringLiteral("Verdana"), 11));
+    lvMain->setModel(missions);
+    lvMain->setSelectionBehavior(QAbstractItemView::SelectRows);
+    lvMain->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    lvMain->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    lvMain->setShowGrid(true);
+    lvMain->setWordWrap(false);
+    lvMain->setTabKeyNavigation(false);
+    lvMain->setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
+    lvMain->verticalHeader()->hide();
+    // Fixed row heights keep a million rows free of any per-row layout work.
+    lvMain->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    lvMain->verticalHeader()->setDefaultSectionSize(QFontMetrics(lvMain->font()).height() + 4);
+    QHeaderView *header = lvMain->horizontalHeader();
+    header->setSectionsClickable(false);
+    header->setHighlightSections(false);
+    header->setStretchLastSection(false);
+    header->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    header->resizeSection(0, 160);
+    header->resizeSection(1, 140);
+    header->resizeSection(2, 85);
+
+    btnMod = makeButton(client, "btnMod", QStringLiteral("Modify"), {89, 263, 75, 25});
+    btnAdd = makeButton(client, "btnAdd", QStringLiteral("Add"), {8, 263, 75, 25});
+    btnSaveas = makeButton(client, "btnSaveas", QStringLiteral("Save As..."), {345, 263, 75, 25});
+    btnSave = makeButton(client, "btnSave", QStringLiteral("Save"), {264, 263, 75, 25});
+    btnDelete = makeButton(client, "btnDelete", QStringLiteral("Delete"), {170, 263, 75, 25});
+    QFont bold = btnAdd->font();
+    bold.setBold(true);
+    btnAdd->setFont(bold);
+    btnAdd->setDefault(true);
+    btnMod->setEnabled(false);
+    btnSave->setEnabled(false);
+    btnDelete->setEnabled(false);
+    setTabOrder(lvMain, btnMod);
+    setTabOrder(btnMod, btnAdd);
+    setTabOrder(btnAdd, btnSaveas);
+    setTabOrder(btnSaveas, btnSave);
+    setTabOrder(btnSave, btnDelete);
+
+    sbMain = new QStatusBar(this);
+    sbMain->setObjectName(QStringLiteral("sbMain"));
+    sbMain->setFixedHeight(kStatusHeight);
+    sbMain->setSizeGripEnabled(false);
+    sbText = new QLabel(sbMain);
+    sbText->setObjectName(QStringLiteral("sbText"));
+    sbText->setTextFormat(Qt::PlainText);
+    sbMain->addWidget(sbText, 1);
+    setStatusBar(sbMain);
+
+    mnMain = menuBar();
+    mnMain->setObjectName(QStringLiteral("mnMain"));
+    Plik1 = mnMain->addMenu(QStringLiteral("&File"));
+    Plik1->setObjectName(QStringLiteral("Plik1"));
+    Otwrz1 = Plik1->addAction(QStringLiteral("Open load.def"));
+    Otwrz1->setObjectName(QStringLiteral("Otwrz1"));
+    Otwrz1->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_O));
+    N1 = Plik1->addSeparator();
+    N1->setObjectName(QStringLiteral("N1"));
+    Zakocz1 = Plik1->addAction(QStringLiteral("Finish"));
+    Zakocz1->setObjectName(QStringLiteral("Zakocz1"));
+    Language1 = mnMain->addMenu(QStringLiteral("&Language"));
+    Language1->setObjectName(QStringLiteral("Language1"));
+    languageGroup = new QActionGroup(this);
+    languageGroup->setExclusive(true);
+    English1 = Language1->addAction(QStringLiteral("English"));
+    English1->setObjectName(QStringLiteral("English1"));
+    Polski1 = Language1->addAction(QStringLiteral("Polski"));
+    Polski1->setObjectName(QStringLiteral("Polski1"));
+    for (QAction *item : {English1, Polski1}) {
+        item->setCheckable(true);
+        languageGroup->addAction(item);
+    }
+    English1->setChecked(true);
+    Pomoc1 = mnMain->addMenu(QStringLiteral("&Help"));
+    Pomoc1->setObjectName(QStringLiteral("Pomoc1"));
+    Oprogramie1 = Pomoc1->addAction(QStringLiteral("About"));
+    Oprogramie1->setObjectName(QStringLiteral("Oprogramie1"));
+    Oprogramie1->setShortcut(QKeySequence(Qt::Key_F1));
+
+    dlgOpen = makeFileDialog(false);
+    dlgSave = makeFileDialog(true);
+
+    connectCommand(Otwrz1, &QAction::triggered, &TfrmMain::Otwrz1Click);
+    connectCommand(Zakocz1, &QAction::triggered, &TfrmMain::Zakocz1Click);
+    connectCommand(Oprogramie1, &QAction::triggered, &TfrmMain::Oprogramie1Click);
+    connectCommand(English1, &QAction::triggered, &TfrmMain::English1Click);
+    connectCommand(Polski1, &QAction::triggered, &TfrmMain::Polski1Click);
+    connectCommand(btnAdd, &QPushButton::clicked, &TfrmMain::btnAddClick);
+    connectCommand(btnMod, &QPushButton::clicked, &TfrmMain::btnModClick);
+    connectCommand(btnSave, &QPushButton::clicked, &TfrmMain::btnSaveClick);
+    connectCommand(btnSaveas, &QPushButton::clicked, &TfrmMain::btnSaveasClick);
+    connectCommand(btnDelete, &QPushButton::clicked, &TfrmMain::btnDeleteClick);
+    connect(lvMain->selectionModel(), &QItemSelectionModel::selectionChanged, this,
+            &TfrmMain::onSelectionChanged);
+
+    layout()->setSizeConstraint(QLayout::SetFixedSize);
+}
+
+TfrmMain::~TfrmMain() = default;
+
+QFileDialog *TfrmMain::makeFileDialog(bool forSaving) {
+    auto *dialog = new QFileDialog(this);
+    dialog->setObjectName(QString::fromLatin1(forSaving ? "dlgSave" : "dlgOpen"));
+    // Qt's own dialog, the same on every desktop, and one the tests can answer.
+    dialog->setOption(QFileDialog::DontUseNativeDialog);
+    dialog->setNameFilter(QStringLiteral("load.def (load.def)"));
+    dialog->setDefaultSuffix(QStringLiteral("def"));
+    dialog->selectFile(QStringLiteral("load.def"));
+    dialog->setSizeGripEnabled(true);
+    if (forSaving) {
+        dialog->setAcceptMode(QFileDialog::AcceptSave);
+        dialog->setFileMode(QFileDialog::AnyFile);
+    } else {
+        dialog->setAcceptMode(QFileDialog::AcceptOpen);
+        dialog->setFileMode(QFileDialog::ExistingFile);
+        dialog->setOption(QFileDialog::DontResolveSymlinks);
+    }
+    return dialog;
+}
+
+void TfrmMain::defLoad(const QString &FileName) {
+    // The whole file is read before the list changes: a file that cannot be read leaves the
+    // list as it was rather than empty.
+    missions->setRows(qle::readMissionFile(FileName));
+}
+
+void TfrmMain::defSaveAs(const QString &FileName) {
+    qle::writeMissionFile(FileName, missions->rows());
+}
+
+void TfrmMain::Otwrz1Click() {
+    if (dlgOpen->exec() != QDialog::Accepted || dlgOpen->selectedFiles().isEmpty())
+        return;
+    const QString path = dlgOpen->selectedFiles().constFirst();
+    dlgOpen->selectFile(path);
+    defLoad(path);
+    btnSave->setEnabled(true);
+    defFile = path;
+    sbText->setText(QDir::toNativeSeparators(defFile));
+    followEmptySelection();
+}
+
+void TfrmMain::btnSaveClick() {
+    defSaveAs(defFile);
+}
+
+void TfrmMain::btnSaveasClick() {
+    if (dlgSave->exec() != QDialog::Accepted || dlgSave->selectedFiles().isEmpty())
+        return;
+    const QString path = dlgSave->selectedFiles().constFirst();
+    dlgSave->selectFile(path);
+    defSaveAs(path);
+}
+
+void TfrmMain::btnDeleteClick() {
+    QList<int> rows;
+    for (const QItemSelectionRange &range : lvMain->selectionModel()->selection())
+        for (int r = range.top(); r <= range.bottom(); ++r)
+            rows.append(r);
+    missions->removeRowSet(std::move(rows));
+    followEmptySelection();
+}
+
+void TfrmMain::btnAddClick() {
+    frmDo->Tag = -1;
+    frmDo->exec();
+}
+
+void TfrmMain::btnModClick() {
+    const QItemSelection selection = lvMain->selectionModel()->selection();
+    if (selection.isEmpty())
+        return;
+    int first = selection.constFirst().top();
+    for (const QItemSelectionRange &range : selection)
+        first = std::min(first, range.top());
+    const qle::MissionRow &row = missions->rows()[first];
+    frmDo->Tag = first;
+    frmDo->edtName->setText(row.name());
+    frmDo->edtFilename->setText(row.filename());
+    frmDo->edtTextid->setText(row.textid());
+    frmDo->exec();
+}
+
+void TfrmMain::Zakocz1Click() {
+    close();
+}
+
+QString TfrmMain::aboutText() {
+    return QStringLiteral("Quorvix Load Editor v1.0 by Telgrin\n\r\n\rWWW: ") +
+           QString::fromLatin1(kAboutAddress);
+}
+
+void TfrmMain::Oprogramie1Click() {
+    QMessageBox box(QMessageBox::Information, QString::fromLatin1(kApplicationTitle), aboutText(),
+                    QMessageBox::Ok, this);
+    box.setTextFormat(Qt::PlainText);
+    box.setObjectName(QStringLiteral("aboutBox"));
+    box.exec();
+}
+
+void TfrmMain::English1Click() {
+    applyLanguage(*this, Language::English);
+    English1->setChecked(true);
+}
+
+void TfrmMain::Polski1Click() {
+    applyLanguage(*this, Language::Polish);
+    Polski1->setChecked(true);
+}
+
+void TfrmMain::lvMainSelectItem(int Item, bool Selected) {
+    Q_UNUSED(Item);
+    btnMod->setEnabled(Selected);
+    btnDelete->setEnabled(Selected);
+}
+
+void TfrmMain::onSelectionChanged(const QItemSelection &selected,
+                                  const QItemSelection &deselected) {
+    // One notification a run of rows rather than a row: the buttons end up as the last one says,
+    // and selecting a million rows costs nothing.
+    for (const QItemSelectionRange &range : deselected)
+        lvMainSelectItem(range.top(), false);
+    for (const QItemSelectionRange &range : selected)
+        lvMainSelectItem(range.top(), true);
+}
+
+void TfrmMain::followEmptySelection() {
+    if (!lvMain->selectionModel()->hasSelection())
+        lvMainSelectItem(-1, false);
+}
+
+void TfrmMain::FormShow() {
+    English1->trigger();
+}
+
+void TfrmMain::showEvent(QShowEvent *event) {
+    QMainWindow::showEvent(event);
+    if (!event->spontaneous())
+        FormShow();
+}
+
+void TfrmMain::keyPressEvent(QKeyEvent *event) {
+    // Enter presses the default button, Add, unless a button has the focus: then that one.
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+        auto *focused = qobject_cast<QPushButton *>(focusWidget());
+        QPushButton *target = focused ? focused : btnAdd;
+        if (target->isEnabled())
+            target->click();
+        event->accept();
+        return;
+    }
+    QMainWindow::keyPressEvent(event);
+}

@@ -1,0 +1,83 @@
+#pragma once
+
+#include <QMainWindow>
+
+class MissionModel;
+class QAction;
+class QActionGroup;
+class QFileDialog;
+class QItemSelection;
+class QLabel;
+class QMenu;
+class QPushButton;
+class QStatusBar;
+class QTableView;
+class TfrmDo;
+
+inline constexpr const char *kAboutAddress = "https://quorvix.example/load-editor";
+
+class TfrmMain : public QMainWindow {
+    Q_OBJECT
+public:
+    explicit TfrmMain(QWidget *parent = nullptr);
+    ~TfrmMain() override;
+
+    // The entry dialog that Add and Modify show; set once, right after it is created.
+    TfrmDo *frmDo = nullptr;
+
+    QTableView *lvMain;
+    MissionModel *missions;
+    QPushButton *btnMod;
+    QPushButton *btnAdd;
+    QPushButton *btnSaveas;
+    QPushButton *btnSave;
+    QPushButton *btnDelete;
+    QStatusBar *sbMain;
+    QLabel *sbText;
+    QMenuBar *mnMain;
+    QMenu *Plik1;
+    QAction *Otwrz1;
+    QAction *N1;
+    QAction *Zakocz1;
+    QMenu *Language1;
+    QAction *English1;
+    QAction *Polski1;
+    QActionGroup *languageGroup;
+    QMenu *Pomoc1;
+    QAction *Oprogramie1;
+    QFileDialog *dlgOpen;
+    QFileDialog *dlgSave;
+
+    // The path of the file last opened; empty until the first Open.
+    QString defFile;
+
+    void defLoad(const QString &FileName);
+    void defSaveAs(const QString &FileName);
+
+    void Otwrz1Click();
+    void btnSaveClick();
+    void btnSaveasClick();
+    void btnDeleteClick();
+    void btnAddClick();
+    void btnModClick();
+    void Zakocz1Click();
+    void Oprogramie1Click();
+    void English1Click();
+    void Polski1Click();
+    void lvMainSelectItem(int Item, bool Selected);
+    void FormShow();
+
+    static QString aboutText();
+
+protected:
+    void showEvent(QShowEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+
+private:
+    void onSelectionChanged(const QItemSelection &selected, const QItemSelection &deselected);
+    void followEmptySelection();
+    QFileDialog *makeFileDialog(bool forSaving);
+    // Connects a control's signal to a handler through the error display.
+    template <typename Sender, typename Signal>
+    void connectCommand(Sender *sender, Signal signal, void (TfrmMain::*handler)());
+};

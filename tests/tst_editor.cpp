@@ -1,0 +1,551 @@
+#include "EditorWindows.h"
+#include "ErrorDisplay.h"
+#include "Fonts.h"
+#include "MissionModel.h"
+
+#include "format/Record.h"
+#include "missionlist/MissionList.h"
+#include "platform/FileIO.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QClipboard>
+#include <QFileDialog>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTableView>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
+#include <functional>
+
+using qle::MissionRow;
+
+namespace {
+
+// Answers the next modal window of type T once it is shown, the way a user would.
+template <typename T> void whenModal(std::function<void(T *)> answer) {
+    auto *timer = new QTimer(qApp);
+    timer->setInterval(5);
+    QObject::connect(timer, &QTimer::timeout, qApp, [timer, answer] {
+        // The newest visible window of that type: a question a dialog asks while it is itself
+        // modal is not always the active modal widget.
+        T *found = nullptr;
+        for (QWidget *w : QApplication::topLevelWidgets())
+            if (auto *candidate = qobject_cast<T *>(w); candidate && candidate->isVisible())
+                found = candidate;
+        if (found) {
+            timer->stop();
+            timer->deleteLater();
+            // Answer from a fresh event, so that a question the answer raises in turn finds the
+            // other answerers' timers free to run.
+            QMetaObject::invokeMethod(
+                found, [found, answer] { answer(found); }, Qt::QueuedConnection);
+        }
+    });
+    timer->start();
+}
+
+void chooseFile(const QString &path) {
+    whenModal<QFileDialog>([path](QFileDialog *d) {
+        // Typed into the file name box, as a user would.
+        auto *name = d->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
+        QVERIFY(name);
+        name->setText(path);
+        static_cast<QDialog *>(d)->accept();
+    });
+}
+
+void cancelFileDialog() {
+    whenModal<QFileDialog>([](QFileDialog *d) { d->reject(); });
+}
+
+// Records the text of the next message box and presses OK.
+void readMessage(QString *text) {
+    whenModal<QMessageBox>([text](QMessageBox *box) {
+        *text = box->text();
+        box->button(QMessageBox::Ok)->click();
+    });
+}
+
+// Types text character by character, as a keyboard with those letters would.
+void typeText(QWidget *widget, const QString &text) {
+    for (const QChar c : text) {
+        QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
+        QApplication::sendEvent(widget, &press);
+        QKeyEvent release(QEvent::KeyRelease, 0, Qt::NoModifier, QString(c));
+        QApplication::sendEvent(widget, &release);
+    }
+}
+
+QByteArray record(const QByteArray &name, const QByteArray &filename, quint32 textid) {
+    QByteArray r(qle::kRecordSize, '\0');
+    r.replace(0, name.size(), name);
+    r.replace(32, filename.size(), filename);
+    qle::encodeTextid(textid, r.data() + 64);
+    return r;
+}
+
+QByteArray readBytes(const QString &path) {
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
+}
+
+void writeBytes(const QString &path, const QByteArray &bytes) {
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write(bytes);
+}
+
+QByteArray fiveRecords() {
+    QByteArray bytes;
+    for (int i = 1; i <= 5; ++i)
+        bytes +=
+            record("m" + QByteArray::number(i), "m" + QByteArray::number(i) + ".tga", quint32(i));
+    return bytes;
+}
+
+using CaptionGetter = std::function<QString(EditorWindows &)>;
+
+struct CaptionCase {
+    CaptionGetter get;
+    const char *english;
+    const char *polish;
+};
+
+// What the user reads, in each language, for every caption the Language menu switches.
+const std::vector<CaptionCase> &captionCases() {
+    static const std::vector<CaptionCase> cases{
+        {[](EditorWindows &w) { return w.frmMain.Plik1->title(); }, "&File", "&Plik"},
+        {[](EditorWindows &w) { return w.frmMain.Language1->title(); }, "&Language", "&Język"},
+        {[](EditorWindows &w) { return w.frmMain.Pomoc1->title(); }, "&Help", "&Pomoc"},
+        {[](EditorWindows &w) { return w.frmMain.Otwrz1->text(); }, "Open load.def",
+         "Otwórz load.def"},
+        {[](EditorWindows &w) { return w.frmMain.Zakocz1->text(); }, "Finish", "Zakończ"},
+        {[](EditorWindows &w) { return w.frmMain.Oprogramie1->text(); }, "About", "O programie"},
+        {[](EditorWindows &w) { return w.frmMain.btnAdd->text(); }, "Add", "Dodaj"},
+        {[](EditorWindows &w) { return w.frmMain.btnMod->text(); }, "Modify", "Modyfikuj"},
+        {[](EditorWindows &w) { return w.frmMain.btnDelete->text(); }, "Delete", "Usuń"},
+        {[](EditorWindows &w) {
+             return w.frmMain.missions->headerData(0, Qt::Horizontal, Qt::DisplayRole).toString();
+         },
+         "Internal mission name", "Wewnętrzna nazwa misji"},
+        {[](EditorWindows &w) {
+             return w.frmMain.missions->headerData(1, Qt::Horizontal, Qt::DisplayRole).toString();
+         },
+         "File name (TGA)", "Nazwa pliku (TGA)"},
+        {[](EditorWindows &w) { return w.frmDo.lblName->text(); }, "Mission name:", "Nazwa misji:"},
+        {[](EditorWindows &w) { return w.frmDo.lblFilename->text(); },
+         "File name:", "Nazwa pliku:"},
+        {[](EditorWindows &w) { return w.frmDo.btnCancel->text(); }, "Cancel", "Anuluj"},
+        {[](EditorWindows &w) { return w.frmMain.btnSave->text(); }, "Save", "Zapisz"},
+        {[](EditorWindows &w) { return w.frmMain.btnSaveas->text(); }, "Save As...",
+         "Zapisz jako..."},
+    };
+    return cases;
+}
+
+} // namespace
+
+class TestEditor : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void startsInEnglishWithNothingOpen();
+    void languageSwitch_data();
+    void languageSwitch();
+    void openCancelKeepsEverything();
+    void secondOpenReplacesListAndPath();
+    void failedOpenKeepsEverything();
+    void saveAsThenSaveWritesOpenedFile();
+    void saveAsEmptyListWritesEmptyFile();
+    void failedSaveShowsMessageAndKeepsFile();
+    void deleteRemovesSelectedRowsInOrder();
+    void selectionDrivesModifyAndDelete();
+    void addAppendsAndCancelChangesNothing();
+    void modifyEditsFirstSelectedRow();
+    void closingOtherwiseKeepsFields();
+    void fieldLimits_data();
+    void fieldLimits();
+    void enterPressesAdd();
+    void aboutText();
+    void errorDisplayAppendsPeriod_data();
+    void errorDisplayAppendsPeriod();
+
+private:
+    QString path(const QString &name) const { return m_dir->filePath(name); }
+    void open(const QString &file);
+    void selectRows(std::initializer_list<int> rows);
+    QList<MissionRow> rows() const { return m_w->frmMain.missions->rows(); }
+    void runDialog(const std::function<void(TfrmDo &)> &fill, QPushButton *TfrmDo::*button);
+
+    std::unique_ptr<QTemporaryDir> m_dir;
+    std::unique_ptr<EditorWindows> m_w;
+};
+
+void TestEditor::initTestCase() {
+    qle::ignoreFileSizeSignal();
+    registerInterfaceFonts();
+    // A command must never let an exception reach Qt's event loop, which would print this.
+    QTest::failOnWarning(QRegularExpression(QStringLiteral("[Ee]xception")));
+}
+
+void TestEditor::init() {
+    m_dir = std::make_unique<QTemporaryDir>();
+    m_w = std::make_unique<EditorWindows>();
+    m_w->frmMain.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&m_w->frmMain));
+}
+
+void TestEditor::cleanup() {
+    m_w.reset();
+    m_dir.reset();
+}
+
+void TestEditor::open(const QString &file) {
+    chooseFile(file);
+    m_w->frmMain.Otwrz1->trigger();
+}
+
+void TestEditor::selectRows(std::initializer_list<int> rowList) {
+    QTableView *view = m_w->frmMain.lvMain;
+    bool first = true;
+    for (int r : rowList) {
+        const QRect rect = view->visualRect(view->model()->index(r, 0));
+        QTest::mouseClick(view->viewport(), Qt::LeftButton,
+                          first ? Qt::NoModifier : Qt::ControlModifier, rect.center());
+        first = false;
+    }
+}
+
+void TestEditor::runDialog(const std::function<void(TfrmDo &)> &fill,
+                           QPushButton *TfrmDo::*button) {
+    TfrmDo &dlg = m_w->frmDo;
+    whenModal<TfrmDo>([&dlg, fill, button](TfrmDo *) {
+        fill(dlg);
+        (dlg.*button)->click();
+    });
+}
+
+void TestEditor::startsInEnglishWithNothingOpen() {
+    TfrmMain &f = m_w->frmMain;
+    QVERIFY(f.English1->isChecked());
+    QVERIFY(!f.Polski1->isChecked());
+    for (const CaptionCase &c : captionCases())
+        QCOMPARE(c.get(*m_w), QString::fromUtf8(c.english));
+    QCOMPARE(f.missions->rowCount(), 0);
+    QVERIFY(f.defFile.isEmpty());
+    QCOMPARE(f.sbText->text(), QString());
+    QVERIFY(f.btnAdd->isEnabled() && f.btnSaveas->isEnabled());
+    QVERIFY(!f.btnMod->isEnabled() && !f.btnDelete->isEnabled() && !f.btnSave->isEnabled());
+    QCOMPARE(f.centralWidget()->size(), QSize(428, 314 - 19));
+    QCOMPARE(f.lvMain->geometry(), QRect(8, 8, 412, 249));
+    QCOMPARE(f.lvMain->horizontalHeader()->sectionSize(2), 85);
+}
+
+void TestEditor::languageSwitch_data() {
+    QTest::addColumn<bool>("polish");
+    QTest::newRow("Polski") << true;
+    QTest::newRow("back to English") << false;
+}
+
+void TestEditor::languageSwitch() {
+    QFETCH(bool, polish);
+    TfrmMain &f = m_w->frmMain;
+    writeBytes(path("load.def"), fiveRecords());
+    open(path("load.def"));
+    selectRows({1, 3});
+    const auto rowsBefore = rows();
+    const QString status = f.sbText->text();
+
+    f.Polski1->trigger();
+    if (!polish)
+        f.English1->trigger();
+    QCOMPARE(f.Polski1->isChecked(), polish);
+    QCOMPARE(f.English1->isChecked(), !polish);
+    for (const CaptionCase &c : captionCases())
+        QCOMPARE(c.get(*m_w), QString::fromUtf8(polish ? c.polish : c.english));
+    QCOMPARE(rows(), rowsBefore);
+    QCOMPARE(f.lvMain->selectionModel()->selectedRows().size(), 2);
+    QCOMPARE(f.defFile, path("load.def"));
+    QCOMPARE(f.sbText->text(), status);
+
+    // The dialog's default button follows the language and the mode.
+    QString addCaption, modifyCaption;
+    runDialog([&](TfrmDo &d) { addCaption = d.btnDo->text(); }, &TfrmDo::btnCancel);
+    f.btnAdd->click();
+    runDialog([&](TfrmDo &d) { modifyCaption = d.btnDo->text(); }, &TfrmDo::btnCancel);
+    f.btnMod->click();
+    QCOMPARE(addCaption, polish ? QStringLiteral("Dodaj") : QStringLiteral("Add"));
+    QCOMPARE(modifyCaption, polish ? QStringLiteral("Modyfikuj") : QStringLiteral("Modify"));
+}
+
+void TestEditor::openCancelKeepsEverything() {
+    writeBytes(path("load.def"), fiveRecords());
+    open(path("load.def"));
+    cancelFileDialog();
+    m_w->frmMain.Otwrz1->trigger();
+    QCOMPARE(rows().size(), 5);
+    QCOMPARE(m_w->frmMain.defFile, path("load.def"));
+    QCOMPARE(m_w->frmMain.sbText->text(), path("load.def"));
+}
+
+void TestEditor::secondOpenReplacesListAndPath() {
+    QVERIFY(QDir(m_dir->path()).mkdir("b"));
+    writeBytes(path("load.def"), fiveRecords());
+    writeBytes(path("b/load.def"), record("other", "other.tga", 9));
+    open(path("load.def"));
+    open(path("b/load.def"));
+    QCOMPARE(rows(), QList<MissionRow>{MissionRow(u"other", u"other.tga", u"9")});
+    QCOMPARE(m_w->frmMain.defFile, path("b/load.def"));
+    QCOMPARE(m_w->frmMain.sbText->text(), path("b/load.def"));
+    m_w->frmMain.btnSave->click();
+    QCOMPARE(readBytes(path("b/load.def")), record("other", "other.tga", 9));
+    QCOMPARE(readBytes(path("load.def")), fiveRecords());
+}
+
+void TestEditor::failedOpenKeepsEverything() {
+    writeBytes(path("load.def"), fiveRecords());
+    open(path("load.def"));
+    selectRows({2});
+    QVERIFY(QDir(m_dir->path()).mkdir("big"));
+    writeBytes(path("big/load.def"), "");
+    QVERIFY(QFile::resize(path("big/load.def"), qle::kMaxFileSize + 68));
+
+    QString message;
+    readMessage(&message);
+    open(path("big/load.def"));
+    QVERIFY2(message.contains("at most"), qPrintable(message));
+    QCOMPARE(rows().size(), 5);
+    QCOMPARE(m_w->frmMain.defFile, path("load.def"));
+    QCOMPARE(m_w->frmMain.sbText->text(), path("load.def"));
+    QVERIFY(m_w->frmMain.btnSave->isEnabled() && m_w->frmMain.btnMod->isEnabled());
+}
+
+void TestEditor::saveAsThenSaveWritesOpenedFile() {
+    TfrmMain &f = m_w->frmMain;
+    writeBytes(path("load.def"), fiveRecords());
+    chooseFile(path("copy.def"));
+    f.btnSaveas->click();
+    QVERIFY(!f.btnSave->isEnabled());
+    QCOMPARE(readBytes(path("copy.def")), QByteArray());
+
+    open(path("load.def"));
+    selectRows({0});
+    f.btnDelete->click();
+    chooseFile(path("copy.def"));
+    whenModal<QMessageBox>(
+        [](QMessageBox *overwrite) { overwrite->button(QMessageBox::Yes)->click(); });
+    f.btnSaveas->click();
+    QCOMPARE(readBytes(path("copy.def")), fiveRecords().mid(68));
+    QCOMPARE(f.defFile, path("load.def"));
+    QCOMPARE(f.sbText->text(), path("load.def"));
+
+    selectRows({0});
+    f.btnDelete->click();
+    f.btnSave->click();
+    QCOMPARE(readBytes(path("load.def")), fiveRecords().mid(2 * 68));
+    QCOMPARE(readBytes(path("copy.def")), fiveRecords().mid(68));
+}
+
+void TestEditor::saveAsEmptyListWritesEmptyFile() {
+    chooseFile(path("empty.def"));
+    m_w->frmMain.btnSaveas->click();
+    QCOMPARE(readBytes(path("empty.def")), QByteArray());
+}
+
+void TestEditor::failedSaveShowsMessageAndKeepsFile() {
+    writeBytes(path("load.def"), fiveRecords());
+    open(path("load.def"));
+    runDialog([](TfrmDo &d) { d.edtName->setText("new"); }, &TfrmDo::btnDo);
+    m_w->frmMain.btnAdd->click();
+    QCOMPARE(rows().size(), 6);
+
+    QString message;
+    readMessage(&message);
+    m_w->frmMain.btnSave->click();
+    QCOMPARE(message, QStringLiteral("'''' is not a valid integer value."));
+    QCOMPARE(readBytes(path("load.def")), fiveRecords());
+    QCOMPARE(rows().size(), 6);
+}
+
+void TestEditor::deleteRemovesSelectedRowsInOrder() {
+    writeBytes(path("load.def"), fiveRecords());
+    open(path("load.def"));
+    selectRows({0, 2, 3});
+    m_w->frmMain.btnDelete->click();
+    QCOMPARE(rows(), (QList<MissionRow>{MissionRow(u"m2", u"m2.tga", u"2"),
+                                        MissionRow(u"m5", u"m5.tga", u"5")}));
+    QVERIFY(!m_w->frmMain.btnMod->isEnabled());
+    QVERIFY(!m_w->frmMain.btnDelete->isEnabled());
+}
+
+void TestEditor::selectionDrivesModifyAndDelete() {
+    TfrmMain &f = m_w->frmMain;
+    writeBytes(path("load.def"), fiveRecords());
+    open(path("load.def"));
+    selectRows({1, 3});
+    QVERIFY(f.btnMod->isEnabled() && f.btnDelete->isEnabled());
+    // Ctrl+click on one of two selected rows: the other stays selected, yet both buttons follow
+    // the last notification, which was a deselection.
+    const QRect rect = f.lvMain->visualRect(f.missions->index(3, 0));
+    QTest::mouseClick(f.lvMain->viewport(), Qt::LeftButton, Qt::ControlModifier, rect.center());
+    QCOMPARE(f.lvMain->selectionModel()->selectedRows().size(), 1);
+    QVERIFY(!f.btnMod->isEnabled() && !f.btnDelete->isEnabled());
+    selectRows({4});
+    QVERIFY(f.btnMod->isEnabled() && f.btnDelete->isEnabled());
+    open(path("load.def"));
+    QVERIFY(!f.btnMod->isEnabled() && !f.btnDelete->isEnabled());
+}
+
+void TestEditor::addAppendsAndCancelChangesNothing() {
+    TfrmMain &f = m_w->frmMain;
+    runDialog(
+        [](TfrmDo &d) {
+            typeText(d.edtName, QString::fromUtf8("Łódź"));
+            QTest::keyClicks(d.edtFilename, "lodz.tga");
+            QTest::keyClicks(d.edtTextid, "0000000012");
+        },
+        &TfrmDo::btnDo);
+    f.btnAdd->click();
+    QCOMPARE(f.frmDo->Tag, -1);
+    runDialog([](TfrmDo &d) { QTest::keyClicks(d.edtName, "dropped"); }, &TfrmDo::btnCancel);
+    f.btnAdd->click();
+    QCOMPARE(rows(),
+             QList<MissionRow>{MissionRow(QString::fromUtf8("Łódź"), u"lodz.tga", u"0000000012")});
+    QVERIFY(f.frmDo->edtName->text().isEmpty());
+
+    chooseFile(path("out.def"));
+    f.btnSaveas->click();
+    QCOMPARE(readBytes(path("out.def")), record("\xA3\xF3\x64\x9F", "lodz.tga", 12));
+}
+
+void TestEditor::modifyEditsFirstSelectedRow() {
+    TfrmMain &f = m_w->frmMain;
+    writeBytes(path("load.def"), fiveRecords());
+    open(path("load.def"));
+    selectRows({3, 1});
+    QString shownName;
+    runDialog(
+        [&](TfrmDo &d) {
+            shownName = d.edtName->text();
+            d.edtName->setText("changed");
+        },
+        &TfrmDo::btnDo);
+    f.btnMod->click();
+    QCOMPARE(shownName, QStringLiteral("m2"));
+    QCOMPARE(f.frmDo->Tag, 1);
+    auto expected = fiveRecords();
+    QList<MissionRow> want = qle::decodeMissions(expected);
+    want[1] = MissionRow(u"changed", u"m2.tga", u"2");
+    QCOMPARE(rows(), want);
+
+    // Cancel leaves the row alone and empties the fields for the next Add.
+    runDialog([](TfrmDo &d) { d.edtName->setText("ignored"); }, &TfrmDo::btnCancel);
+    f.btnMod->click();
+    QCOMPARE(rows(), want);
+    QVERIFY(f.frmDo->edtName->text().isEmpty() && f.frmDo->edtTextid->text().isEmpty());
+}
+
+void TestEditor::closingOtherwiseKeepsFields() {
+    TfrmDo &d = m_w->frmDo;
+    whenModal<TfrmDo>([&d](TfrmDo *) {
+        d.edtName->setText("kept");
+        QTest::keyClick(&d, Qt::Key_Escape);
+        QVERIFY(d.isVisible());
+        d.close();
+    });
+    m_w->frmMain.btnAdd->click();
+    QCOMPARE(rows().size(), 0);
+    QCOMPARE(d.edtName->text(), QStringLiteral("kept"));
+}
+
+void TestEditor::fieldLimits_data() {
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("pasted");
+    QTest::addColumn<QString>("result");
+
+    const QString a40(40, u'a');
+    QTest::newRow("name stops at 32") << "edtName" << a40 << "" << QString(32, u'a');
+    QTest::newRow("file name stops at 32") << "edtFilename" << a40 << "" << QString(32, u'a');
+    QTest::newRow("text ID stops at 10") << "edtTextid"
+                                         << "123456789012"
+                                         << ""
+                                         << "1234567890";
+    QTest::newRow("text ID refuses letters and minus") << "edtTextid"
+                                                       << "1a-2"
+                                                       << ""
+                                                       << "12";
+    QTest::newRow("text ID refuses a pasted letter") << "edtTextid"
+                                                     << ""
+                                                     << "12a"
+                                                     << "";
+    QTest::newRow("name refuses CJK") << "edtName" << QString::fromUtf8("a日b") << ""
+                                      << "ab";
+    QTest::newRow("name keeps Polish")
+        << "edtName" << QString::fromUtf8("żółw") << "" << QString::fromUtf8("żółw");
+    QTest::newRow("file name refuses pasted emoji") << "edtFilename"
+                                                    << "" << QString::fromUtf8("x😀") << "";
+}
+
+void TestEditor::fieldLimits() {
+    QFETCH(QString, field);
+    QFETCH(QString, typed);
+    QFETCH(QString, pasted);
+    QFETCH(QString, result);
+    auto *edit = m_w->frmDo.findChild<QLineEdit *>(field);
+    QVERIFY(edit);
+    typeText(edit, typed);
+    if (!pasted.isEmpty()) {
+        QApplication::clipboard()->setText(pasted);
+        edit->paste();
+    }
+    QCOMPARE(edit->text(), result);
+}
+
+void TestEditor::enterPressesAdd() {
+    bool shown = false;
+    runDialog([&](TfrmDo &) { shown = true; }, &TfrmDo::btnCancel);
+    m_w->frmMain.lvMain->setFocus();
+    QTest::keyClick(m_w->frmMain.lvMain, Qt::Key_Return);
+    QVERIFY(shown);
+}
+
+void TestEditor::aboutText() {
+    QString text;
+    readMessage(&text);
+    m_w->frmMain.Oprogramie1->trigger();
+    QCOMPARE(text,
+             QStringLiteral("Quorvix Load Editor v1.0 by Telgrin\n\r\n\rWWW: ") + kAboutAddress);
+}
+
+void TestEditor::errorDisplayAppendsPeriod_data() {
+    QTest::addColumn<QString>("message");
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("letter") << "Bad"
+                            << "Bad.";
+    QTest::newRow("apostrophe is below the period") << "x''"
+                                                    << "x''";
+    QTest::newRow("already a period") << "Done."
+                                      << "Done.";
+    QTest::newRow("empty") << ""
+                           << "";
+}
+
+void TestEditor::errorDisplayAppendsPeriod() {
+    QFETCH(QString, message);
+    QFETCH(QString, shown);
+    QCOMPARE(errorDisplayText(message), shown);
+}
+
+QTEST_MAIN(TestEditor)
+#include "tst_editor.moc"
