@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <QScopeGuard>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
@@ -43,11 +44,12 @@ void writeBytes(const QString &path, const QByteArray &bytes) {
 
 // Runs this test program again without the capabilities that let root ignore permissions, in a
 // child mode that saves or opens one file, and returns the error it reports ("" on success).
-QString runWithoutRootOverride(const QString &mode, const QString &path) {
+QString runChild(const QString &mode, const QString &path, bool dropRootOverride,
+                 const QProcessEnvironment &env = QProcessEnvironment::systemEnvironment()) {
     const QString setpriv = QStandardPaths::findExecutable(QStringLiteral("setpriv"));
     QStringList args;
     QString program = QCoreApplication::applicationFilePath();
-    if (geteuid() == 0) {
+    if (dropRootOverride && geteuid() == 0) {
         if (setpriv.isEmpty())
             return QStringLiteral("<no setpriv>");
         args << QStringLiteral("--bounding-set=-dac_override,-dac_read_search,-fowner")
@@ -56,6 +58,7 @@ QString runWithoutRootOverride(const QString &mode, const QString &path) {
     }
     args << QStringLiteral("--child") << mode << path;
     QProcess p;
+    p.setProcessEnvironment(env);
     p.start(program, args);
     p.waitForFinished();
     return QString::fromUtf8(p.readAllStandardError()).trimmed();
@@ -79,7 +82,10 @@ private slots:
     void saveRefusesRow();
     void saveOsFailure_data();
     void saveOsFailure();
-    void saveReadOnlyTarget();
+    void withoutRootOverride_data();
+    void withoutRootOverride();
+    void readErrorPartWay();
+    void saveOnFullDisk();
     void saveHitsFileSizeLimit();
     void saveFollowsSymlinkAndKeepsMode();
     void openFailure_data();
@@ -221,16 +227,75 @@ void TestMissionFile::saveOsFailure() {
     expectNoStrayFiles({"file", "folder"});
 }
 
-void TestMissionFile::saveReadOnlyTarget() {
+void TestMissionFile::withoutRootOverride_data() {
+    QTest::addColumn<QString>("mode");
+    QTest::addColumn<QString>("target");
+    QTest::addColumn<int>("targetMode");
+    QTest::addColumn<int>("folderMode");
+    QTest::newRow("save over a read-only file") << "save"
+                                                << "load.def" << 0444 << 0755;
+    QTest::newRow("save into a read-only folder") << "save"
+                                                  << "sub/load.def" << 0644 << 0555;
+    QTest::newRow("open an unreadable file") << "open"
+                                             << "load.def" << 0000 << 0755;
+}
+
+void TestMissionFile::withoutRootOverride() {
+    QFETCH(QString, mode);
+    QFETCH(QString, target);
+    QFETCH(int, targetMode);
+    QFETCH(int, folderMode);
+    QVERIFY(QDir(m_dir->path()).mkdir("sub"));
     const QByteArray old = record("old", "old.tga", 9);
-    writeBytes(path("load.def"), old);
-    QVERIFY(QFile::setPermissions(path("load.def"), QFile::ReadOwner | QFile::ReadGroup));
-    const QString error = runWithoutRootOverride("save", path("load.def"));
+    writeBytes(path(target), old);
+    QCOMPARE(chmod(QFile::encodeName(path(target)).constData(), mode_t(targetMode)), 0);
+    QCOMPARE(chmod(QFile::encodeName(path("sub")).constData(), mode_t(folderMode)), 0);
+    const QString error = runChild(mode, path(target), true);
+    chmod(QFile::encodeName(path("sub")).constData(), 0755);
+    chmod(QFile::encodeName(path(target)).constData(), 0644);
     if (error == "<no setpriv>")
         QSKIP("running as root without setpriv to drop the override");
     QCOMPARE(error, osErrorMessage(EACCES));
-    QCOMPARE(readBytes(path("load.def")), old);
-    expectNoStrayFiles({"load.def"});
+    QCOMPARE(readBytes(path(target)), old);
+    QCOMPARE(QDir(path("sub")).entryList(QDir::Files | QDir::Hidden),
+             target.startsWith("sub/") ? QStringList{"load.def"} : QStringList{});
+}
+
+void TestMissionFile::readErrorPartWay() {
+    QByteArray file;
+    for (int i = 0; i < 10000; ++i)
+        file += record("m", "m.tga", quint32(i));
+    writeBytes(path("load.def"), file);
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("LD_PRELOAD", FAILREAD_LIBRARY);
+    env.insert("FAILREAD_PATH", QFileInfo(path("load.def")).canonicalFilePath());
+    env.insert("FAILREAD_AFTER", QString::number(68 * 5000 + 10));
+    env.insert("ASAN_OPTIONS", env.value("ASAN_OPTIONS") + ":verify_asan_link_order=0");
+    QCOMPARE(runChild("open", path("load.def"), false, env), osErrorMessage(EIO));
+    QCOMPARE(runChild("open", path("load.def"), false), QString());
+}
+
+void TestMissionFile::saveOnFullDisk() {
+    QVERIFY(QDir(m_dir->path()).mkdir("small"));
+    QProcess mount;
+    mount.start("mount", {"-t", "tmpfs", "-o", "size=64k", "tmpfs", path("small")});
+    if (!mount.waitForFinished() || mount.exitCode() != 0)
+        QSKIP("no small tmpfs can be mounted here");
+    auto unmount = qScopeGuard([&] { QProcess::execute("umount", {path("small")}); });
+    const QByteArray old = record("old", "old.tga", 9);
+    writeBytes(path("small/load.def"), old);
+    MissionList rows;
+    for (int i = 0; i < 2000; ++i)
+        rows.append(MissionRow(u"mission", u"mission.tga", u"1"));
+    int code = 0;
+    try {
+        writeMissionFile(path("small/load.def"), rows);
+    } catch (const EOSError &e) {
+        code = e.errorCode();
+    }
+    QCOMPARE(code, ENOSPC);
+    QCOMPARE(readBytes(path("small/load.def")), old);
+    QCOMPARE(QDir(path("small")).entryList(QDir::Files | QDir::Hidden), QStringList{"load.def"});
 }
 
 void TestMissionFile::saveHitsFileSizeLimit() {
