@@ -20,11 +20,17 @@
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include "TestFiles.h"
 #include <QTimer>
 
 #include <functional>
 
 using qle::MissionRow;
+
+using testfiles::readBytes;
+using testfiles::record;
+using testfiles::writeBytes;
 
 namespace {
 
@@ -81,25 +87,6 @@ void typeText(QWidget *widget, const QString &text) {
         QKeyEvent release(QEvent::KeyRelease, 0, Qt::NoModifier, QString(c));
         QApplication::sendEvent(widget, &release);
     }
-}
-
-QByteArray record(const QByteArray &name, const QByteArray &filename, quint32 textid) {
-    QByteArray r(qle::kRecordSize, '\0');
-    r.replace(0, name.size(), name);
-    r.replace(32, filename.size(), filename);
-    qle::encodeTextid(textid, r.data() + 64);
-    return r;
-}
-
-QByteArray readBytes(const QString &path) {
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
-}
-
-void writeBytes(const QString &path, const QByteArray &bytes) {
-    QFile f(path);
-    QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    f.write(bytes);
 }
 
 QByteArray fiveRecords() {

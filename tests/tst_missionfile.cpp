@@ -12,6 +12,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include "TestFiles.h"
+
 #include <cstdio>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -19,28 +21,11 @@
 
 using namespace qle;
 
+using testfiles::readBytes;
+using testfiles::record;
+using testfiles::writeBytes;
+
 namespace {
-
-QByteArray record(const QByteArray &name, const QByteArray &filename, quint32 textid) {
-    QByteArray r(kRecordSize, '\0');
-    r.replace(kNameField.offset, name.size(), name);
-    r.replace(kFilenameField.offset, filename.size(), filename);
-    encodeTextid(textid, r.data() + kTextidField.offset);
-    return r;
-}
-
-QByteArray readBytes(const QString &path) {
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly))
-        return "<unreadable>";
-    return f.readAll();
-}
-
-void writeBytes(const QString &path, const QByteArray &bytes) {
-    QFile f(path);
-    QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    QCOMPARE(f.write(bytes), bytes.size());
-}
 
 // Runs this test program again without the capabilities that let root ignore permissions, in a
 // child mode that saves or opens one file, and returns the error it reports ("" on success).

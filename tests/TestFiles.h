@@ -1,0 +1,32 @@
+#pragma once
+
+// Small load.def fixtures and file access shared by the tests.
+
+#include "format/Record.h"
+
+#include <QByteArray>
+#include <QFile>
+#include <QTest>
+
+namespace testfiles {
+
+inline QByteArray record(const QByteArray &name, const QByteArray &filename, quint32 textid) {
+    QByteArray r(qle::kRecordSize, '\0');
+    r.replace(qle::kNameField.offset, name.size(), name);
+    r.replace(qle::kFilenameField.offset, filename.size(), filename);
+    qle::encodeTextid(textid, r.data() + qle::kTextidField.offset);
+    return r;
+}
+
+inline QByteArray readBytes(const QString &path) {
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<unreadable>");
+}
+
+inline void writeBytes(const QString &path, const QByteArray &bytes) {
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    QCOMPARE(f.write(bytes), bytes.size());
+}
+
+} // namespace testfiles
