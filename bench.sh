@@ -5,3 +5,4 @@ source "$(dirname "$0")/scripts/setup.sh"
 ensure_packages "${BASE_PACKAGES[@]}"
 build_tree "$ROOT/build-release" -DCMAKE_BUILD_TYPE=Release -DLOADEDIT_TESTS=OFF
 "$ROOT/build-release/bench/bench_io"
+QT_QPA_PLATFORM=offscreen "$ROOT/build-release/bench/bench_view"

@@ -65,7 +65,30 @@ void MissionModel::setRow(int index, const MissionRow &row) {
 
 void MissionModel::removeRowSet(QList<int> rows) {
     std::sort(rows.begin(), rows.end());
-    // From the end, so the indexes of the runs still to go stay valid and little is moved.
+    qsizetype runs = rows.isEmpty() ? 0 : 1;
+    for (qsizetype i = 1; i < rows.size(); ++i)
+        runs += rows[i] != rows[i - 1] + 1;
+
+    // Each removed run moves every row behind it; past a few runs one pass that keeps the rest
+    // costs less, and the view is told of it as a reset.
+    constexpr qsizetype kMaxRunsRemovedOneByOne = 32;
+    if (runs > kMaxRunsRemovedOneByOne) {
+        beginResetModel();
+        qsizetype out = rows.front();
+        qsizetype next = 0;
+        for (qsizetype in = rows.front(); in < m_rows.size(); ++in) {
+            if (next < rows.size() && rows[next] == in) {
+                ++next;
+                continue;
+            }
+            m_rows[out++] = std::move(m_rows[in]);
+        }
+        m_rows.resize(out);
+        endResetModel();
+        return;
+    }
+
+    // From the end, so the indexes of the runs still to go stay valid.
     qsizetype end = rows.size();
     while (end > 0) {
         qsizetype begin = end - 1;
