@@ -102,10 +102,6 @@ bool CodePage::encode(QStringView text, QByteArray &out) {
     return true;
 }
 
-bool CodePage::canEncode(QStringView text) {
-    return firstUnencodable(text) < 0;
-}
-
 qsizetype CodePage::firstUnencodable(QStringView text) {
     const auto &t = tables();
     for (qsizetype i = 0; i < text.size(); ++i)

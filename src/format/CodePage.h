@@ -21,7 +21,6 @@ public:
     static QString decode(QByteArrayView bytes);
     // Returns false, leaving `out` unspecified, when a character has no byte in the code page.
     static bool encode(QStringView text, QByteArray &out);
-    static bool canEncode(QStringView text);
     // The index of the first character with no byte in the code page, or -1.
     static qsizetype firstUnencodable(QStringView text);
 };
