@@ -202,11 +202,19 @@ void TfrmMain::defSaveAs(const QString &FileName) {
     qle::writeMissionFile(FileName, missions->rows());
 }
 
+QString TfrmMain::choosePath(QFileDialog *dialog) {
+    if (dialog->exec() != QDialog::Accepted || dialog->selectedFiles().isEmpty())
+        return {};
+    const QString path = dialog->selectedFiles().constFirst();
+    // Offered again the next time the dialog is shown.
+    dialog->selectFile(path);
+    return path;
+}
+
 void TfrmMain::Otwrz1Click() {
-    if (dlgOpen->exec() != QDialog::Accepted || dlgOpen->selectedFiles().isEmpty())
+    const QString path = choosePath(dlgOpen);
+    if (path.isEmpty())
         return;
-    const QString path = dlgOpen->selectedFiles().constFirst();
-    dlgOpen->selectFile(path);
     defLoad(path);
     btnSave->setEnabled(true);
     defFile = path;
@@ -219,11 +227,9 @@ void TfrmMain::btnSaveClick() {
 }
 
 void TfrmMain::btnSaveasClick() {
-    if (dlgSave->exec() != QDialog::Accepted || dlgSave->selectedFiles().isEmpty())
-        return;
-    const QString path = dlgSave->selectedFiles().constFirst();
-    dlgSave->selectFile(path);
-    defSaveAs(path);
+    const QString path = choosePath(dlgSave);
+    if (!path.isEmpty())
+        defSaveAs(path);
 }
 
 void TfrmMain::btnDeleteClick() {

@@ -77,6 +77,8 @@ private:
     void onSelectionChanged(const QItemSelection &selected, const QItemSelection &deselected);
     void followEmptySelection();
     QFileDialog *makeFileDialog(bool forSaving);
+    // Shows a file dialog; the chosen path, or empty when the user cancelled.
+    QString choosePath(QFileDialog *dialog);
     // Connects a control's signal to a handler through the error display.
     template <typename Sender, typename Signal>
     void connectCommand(Sender *sender, Signal signal, void (TfrmMain::*handler)());
