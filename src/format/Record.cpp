@@ -6,10 +6,13 @@
 
 namespace qle {
 
-QString decodeTextField(const char *field) {
+int textFieldLength(const char *field) {
     const void *zero = std::memchr(field, 0, kTextFieldSize);
-    const qsizetype length = zero ? static_cast<const char *>(zero) - field : kTextFieldSize;
-    return CodePage::decode(QByteArrayView(field, length));
+    return zero ? static_cast<int>(static_cast<const char *>(zero) - field) : kTextFieldSize;
+}
+
+QString decodeTextField(const char *field) {
+    return CodePage::decode(QByteArrayView(field, textFieldLength(field)));
 }
 
 qsizetype firstUnstorable(QStringView text) {

@@ -24,6 +24,9 @@ static_assert(kNameField.offset + kNameField.size == kFilenameField.offset);
 static_assert(kFilenameField.offset + kFilenameField.size == kTextidField.offset);
 static_assert(kTextidField.offset + kTextidField.size == kRecordSize);
 
+// How many bytes of a text field hold its text: up to the first zero byte, or all 32.
+int textFieldLength(const char *field);
+
 // The text before the first zero byte, or all 32 bytes when there is none.
 QString decodeTextField(const char *field);
 

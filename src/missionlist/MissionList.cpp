@@ -24,11 +24,6 @@ void reserveRows(MissionList &rows, qsizetype count) {
 
 constexpr std::array<int, MissionRow::kCellCount> kInlineOffset{0, 32, 64};
 
-int fieldLength(const char *field, int size) {
-    const void *zero = std::memchr(field, 0, static_cast<size_t>(size));
-    return zero ? static_cast<int>(static_cast<const char *>(zero) - field) : size;
-}
-
 } // namespace
 
 MissionRow::MissionRow(QStringView name, QStringView filename, QStringView textid) {
@@ -101,7 +96,7 @@ public:
     static void decode(const char *record, MissionRow &row) {
         for (const auto &[cell, field] : kTextFields) {
             char *out = row.m_bytes.data() + kInlineOffset[cell];
-            const int length = fieldLength(record + field.offset, field.size);
+            const int length = textFieldLength(record + field.offset);
             std::memcpy(out, record + field.offset, static_cast<size_t>(length));
             std::memset(out + length, 0, static_cast<size_t>(field.size - length));
             row.m_length[cell] = static_cast<quint8>(length);
