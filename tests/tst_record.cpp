@@ -1,5 +1,6 @@
 #include "format/CodePage.h"
 #include "format/Record.h"
+#include "platform/SysUtils.h"
 
 #include <QTest>
 
@@ -23,6 +24,8 @@ private slots:
     void encodeText_data();
     void encodeText();
     void everyByteRoundTrips();
+    void codePageByName_data();
+    void codePageByName();
     void textid_data();
     void textid();
 };
@@ -96,6 +99,54 @@ void TestRecord::everyByteRoundTrips() {
                  qPrintable(QString::number(b, 16)));
         QCOMPARE(out.toHex(), in.toHex());
     }
+}
+
+void TestRecord::codePageByName_data() {
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<bool>("accepted");
+    QTest::addColumn<int>("byte");
+    QTest::addColumn<QString>("character");
+    QTest::addColumn<QList<int>>("undefined");
+
+    // clang-format off
+    QTest::newRow("the editor's")  << "windows-1250" << true  << 0xB9 << QString::fromUtf8("ą") << QList<int>{};
+    QTest::newRow("alias")         << "cp1251"       << true  << 0xE0 << QString::fromUtf8("а") << QList<int>{};
+    QTest::newRow("Greek, gaps")   << "windows-1253" << true  << 0xE1 << QString::fromUtf8("α") << QList<int>{0xD2, 0xFF};
+    QTest::newRow("KOI8-R")        << "KOI8-R"       << true  << 0xC1 << QString::fromUtf8("а") << QList<int>{};
+    QTest::newRow("EBCDIC")        << "IBM037"       << true  << 0xC1 << QString("A")             << QList<int>{};
+    QTest::newRow("UTF-8")         << "UTF-8"        << false << 0    << QString()                 << QList<int>{};
+    QTest::newRow("UTF-16")        << "UTF-16LE"     << false << 0    << QString()                 << QList<int>{};
+    QTest::newRow("Shift_JIS")     << "Shift_JIS"    << false << 0    << QString()                 << QList<int>{};
+    QTest::newRow("unknown")       << "no-such-page" << false << 0    << QString()                 << QList<int>{};
+    QTest::newRow("empty")         << ""             << false << 0    << QString()                 << QList<int>{};
+    // clang-format on
+}
+
+// Another code page must read and write its bytes as the editor's does, with the bytes it leaves
+// without a character known, and a multi-byte encoding must be refused outright.
+void TestRecord::codePageByName() {
+    QFETCH(QString, name);
+    QFETCH(bool, accepted);
+    QFETCH(int, byte);
+    QFETCH(QString, character);
+    QFETCH(QList<int>, undefined);
+
+    if (!accepted) {
+        QVERIFY_THROWS_EXCEPTION(EConvertError, CodePage::load(name));
+        return;
+    }
+    const CodePage page = CodePage::load(name);
+    QCOMPARE(page.decode(QByteArray(1, char(byte))), character);
+    QByteArray out(kTextFieldSize, '\x55');
+    QCOMPARE(int(encodeTextField(character, out.data(), page)), int(EncodeResult::Ok));
+    QCOMPARE(out, field(QByteArray(1, char(byte))));
+    QCOMPARE(page.utf8(static_cast<unsigned char>(byte)), character.toUtf8());
+
+    QList<int> gaps;
+    for (int b = 1; b < 256; ++b)
+        if (!page.isDefined(static_cast<unsigned char>(b)))
+            gaps.append(b);
+    QCOMPARE(gaps, undefined);
 }
 
 void TestRecord::textid_data() {

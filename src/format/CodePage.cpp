@@ -6,95 +6,146 @@
 #include <QStringEncoder>
 
 #include <algorithm>
-#include <array>
 
 namespace qle {
 
 namespace {
 
-// The code page's 256 characters, taken once from Qt's converter. Qt's converters keep state
-// between calls and are slow to create, so the hot paths use these tables instead.
-struct Tables {
-    std::array<char16_t, 256> toUnicode{};
-    // Characters 80-FF of the code page and their bytes, sorted by character for lookup.
-    std::array<std::pair<char16_t, unsigned char>, 128> fromUnicode{};
-    bool valid = false;
+constexpr char16_t kReplacement = 0xFFFD;
 
-    Tables() {
-        QStringDecoder decoder(CodePage::name());
-        if (!decoder.isValid())
-            return;
-        QByteArray all;
-        for (int b = 0; b < 256; ++b)
-            all.append(static_cast<char>(b));
-        const QString text = decoder.decode(all);
-        if (decoder.hasError() || text.size() != 256)
-            return;
-        for (int b = 0; b < 256; ++b)
-            toUnicode[static_cast<size_t>(b)] = text[b].unicode();
-        for (int b = 0x80; b < 256; ++b)
-            fromUnicode[static_cast<size_t>(b - 0x80)] = {text[b].unicode(),
-                                                          static_cast<unsigned char>(b)};
-        std::sort(fromUnicode.begin(), fromUnicode.end());
-        valid = true;
-    }
-
-    // -1 when the code page has no byte for the character.
-    int byteFor(char16_t c) const {
-        if (c < 0x80)
-            return c;
-        const auto it = std::lower_bound(fromUnicode.begin(), fromUnicode.end(),
-                                         std::pair<char16_t, unsigned char>{c, 0});
-        return it != fromUnicode.end() && it->first == c ? it->second : -1;
-    }
-};
-
-const Tables &tables() {
-    static const Tables t;
-    return t;
+bool isSurrogate(char16_t c) {
+    return c >= 0xD800 && c <= 0xDFFF;
 }
 
 } // namespace
 
+bool CodePage::build(const QString &name) {
+    const QByteArray id = name.toLatin1();
+    QStringEncoder encoder(id.constData());
+    if (!encoder.isValid())
+        return false;
+
+    // A code page of one byte per character encodes each character of the BMP as at most one byte
+    // (one it knows, a substitute, or nothing for the ones ICU ignores). A multi-byte or stateful
+    // encoding needs more.
+    QString bmp;
+    bmp.reserve(0x10000 - 0x800);
+    for (char32_t c = 1; c < 0x10000; ++c)
+        if (!isSurrogate(char16_t(c)))
+            bmp.append(QChar(char16_t(c)));
+    const QByteArray encoded = encoder.encode(bmp);
+    if (encoded.size() > bmp.size())
+        return false;
+
+    QByteArray all(256, Qt::Uninitialized);
+    for (int b = 0; b < 256; ++b)
+        all[b] = static_cast<char>(b);
+    QStringDecoder decoder(id.constData());
+    if (!decoder.isValid())
+        return false;
+    const QString text = decoder.decode(all);
+    if (text.size() != 256)
+        return false;
+    QStringEncoder back(id.constData());
+    const QByteArray again = back.encode(text);
+    if (again.size() != 256)
+        return false;
+
+    m_name = name;
+    m_asciiByte.fill(-1);
+    m_fromUnicodeCount = 0;
+    for (int b = 0; b < 256; ++b) {
+        const auto byte = static_cast<size_t>(b);
+        const char16_t c = text[b].unicode();
+        m_toUnicode[byte] = c;
+        // Each byte must come back as itself, or a file would change by being read and written.
+        m_defined[byte] =
+            c != kReplacement && !isSurrogate(c) && static_cast<unsigned char>(again[b]) == b;
+        if (!m_defined[byte])
+            continue;
+        if (c < 0x80)
+            m_asciiByte[c] = static_cast<qint16>(b);
+        else
+            m_fromUnicode[static_cast<size_t>(m_fromUnicodeCount++)] = {
+                c, static_cast<unsigned char>(b)};
+        auto &utf8 = m_utf8[byte];
+        if (c < 0x80) {
+            utf8 = {1, static_cast<char>(c)};
+        } else if (c < 0x800) {
+            utf8 = {2, static_cast<char>(0xC0 | (c >> 6)), static_cast<char>(0x80 | (c & 0x3F))};
+        } else {
+            utf8 = {3, static_cast<char>(0xE0 | (c >> 12)),
+                    static_cast<char>(0x80 | ((c >> 6) & 0x3F)),
+                    static_cast<char>(0x80 | (c & 0x3F))};
+        }
+    }
+    std::sort(m_fromUnicode.begin(), m_fromUnicode.begin() + m_fromUnicodeCount);
+    return true;
+}
+
+const CodePage &CodePage::editor() {
+    static const CodePage page = [] {
+        CodePage p;
+        p.build(QString::fromLatin1(kEditorName));
+        return p;
+    }();
+    return page;
+}
+
 void CodePage::verifyAvailable() {
-    const QString name = QString::fromLatin1(CodePage::name());
-    QStringEncoder encoder(CodePage::name());
-    if (!tables().valid || !encoder.isValid())
+    const CodePage &page = editor();
+    const QString name = QString::fromLatin1(kEditorName);
+    if (page.name().isEmpty())
         throw EConvertError(
             QStringLiteral("This Qt cannot convert the %1 code page (Qt needs ICU for it).")
                 .arg(name));
-    // Every byte must come back as itself, or a file would change by being opened and saved.
-    const auto &t = tables();
-    QString text;
     for (int b = 1; b < 256; ++b)
-        text.append(QChar(t.toUnicode[static_cast<size_t>(b)]));
-    QByteArray back = encoder.encode(text);
-    bool roundTrips = !encoder.hasError() && back.size() == 255;
-    for (int b = 1; roundTrips && b < 256; ++b)
-        roundTrips = static_cast<unsigned char>(back[b - 1]) == b &&
-                     t.byteFor(t.toUnicode[static_cast<size_t>(b)]) == b;
-    if (!roundTrips)
-        throw EConvertError(
-            QStringLiteral(
-                "This Qt does not convert every byte of the %1 code page back unchanged.")
-                .arg(name));
+        if (!page.isDefined(static_cast<unsigned char>(b)))
+            throw EConvertError(
+                QStringLiteral(
+                    "This Qt does not convert every byte of the %1 code page back unchanged.")
+                    .arg(name));
 }
 
-QString CodePage::decode(QByteArrayView bytes) {
-    const auto &t = tables();
+CodePage CodePage::load(const QString &name) {
+    CodePage page;
+    if (!page.build(name))
+        throw EConvertError(
+            QStringLiteral("\"%1\" is not a code page of one byte per character that Qt can "
+                           "convert")
+                .arg(name));
+    return page;
+}
+
+int CodePage::byteFor(char16_t c) const {
+    if (c < 0x80)
+        return m_asciiByte[c];
+    const auto end = m_fromUnicode.begin() + m_fromUnicodeCount;
+    const auto it =
+        std::lower_bound(m_fromUnicode.begin(), end, std::pair<char16_t, unsigned char>{c, 0});
+    return it != end && it->first == c ? it->second : -1;
+}
+
+qsizetype CodePage::firstUndefined(QByteArrayView bytes) const {
+    for (qsizetype i = 0; i < bytes.size(); ++i)
+        if (!m_defined[static_cast<unsigned char>(bytes[i])])
+            return i;
+    return -1;
+}
+
+QString CodePage::decode(QByteArrayView bytes) const {
     QString text(bytes.size(), Qt::Uninitialized);
     QChar *out = text.data();
     for (const char c : bytes)
-        *out++ = QChar(t.toUnicode[static_cast<unsigned char>(c)]);
+        *out++ = QChar(m_toUnicode[static_cast<unsigned char>(c)]);
     return text;
 }
 
-bool CodePage::encode(QStringView text, QByteArray &out) {
-    const auto &t = tables();
+bool CodePage::encode(QStringView text, QByteArray &out) const {
     out.resize(text.size());
     char *p = out.data();
     for (const QChar c : text) {
-        const int b = t.byteFor(c.unicode());
+        const int b = byteFor(c.unicode());
         if (b < 0)
             return false;
         *p++ = static_cast<char>(b);
@@ -102,10 +153,9 @@ bool CodePage::encode(QStringView text, QByteArray &out) {
     return true;
 }
 
-qsizetype CodePage::firstUnencodable(QStringView text) {
-    const auto &t = tables();
+qsizetype CodePage::firstUnencodable(QStringView text) const {
     for (qsizetype i = 0; i < text.size(); ++i)
-        if (t.byteFor(text[i].unicode()) < 0)
+        if (byteFor(text[i].unicode()) < 0)
             return i;
     return -1;
 }

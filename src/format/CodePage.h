@@ -5,24 +5,63 @@
 #include <QString>
 #include <QStringView>
 
+#include <array>
+#include <utility>
+
 namespace qle {
 
-// The single-byte code page of the text fields. Linux has no system "ANSI" code page, so the
-// editor always uses Windows-1250; every byte 01-FF decodes to a character that encodes back to
-// the same byte.
+// A single-byte code page: one character for each byte, taken once from Qt's converter.
+//
+// The editor always uses Windows-1250 (Linux has no system "ANSI" code page); every byte 01-FF of
+// it decodes to a character that encodes back to the same byte. loaddef can be given another code
+// page by name; bytes that such a page leaves without a character are "undefined" and are never
+// replaced by a stand-in.
 class CodePage {
 public:
-    static const char *name() { return "windows-1250"; }
+    static constexpr const char *kEditorName = "windows-1250";
 
-    // Throws EConvertError when the Qt in use cannot convert the code page both ways; the programs
-    // call it once at start-up.
+    // The editor's code page. Its tables are empty if Qt cannot convert it; verifyAvailable()
+    // tells.
+    static const CodePage &editor();
+    // Throws EConvertError when the Qt in use cannot convert the editor's code page both ways;
+    // the editor calls it once at start-up.
     static void verifyAvailable();
 
-    static QString decode(QByteArrayView bytes);
+    // Throws EConvertError unless Qt knows `name` as a code page of one byte per character.
+    static CodePage load(const QString &name);
+
+    const QString &name() const { return m_name; }
+    bool isDefined(unsigned char byte) const { return m_defined[byte]; }
+    // The index of the first byte with no character, or -1.
+    qsizetype firstUndefined(QByteArrayView bytes) const;
+    // The UTF-8 form of a defined byte's character.
+    QByteArrayView utf8(unsigned char byte) const {
+        return QByteArrayView(m_utf8[byte].data() + 1, m_utf8[byte][0]);
+    }
+
+    // An undefined byte decodes to U+FFFD; callers that must not lose it check first.
+    QString decode(QByteArrayView bytes) const;
     // Returns false, leaving `out` unspecified, when a character has no byte in the code page.
-    static bool encode(QStringView text, QByteArray &out);
+    bool encode(QStringView text, QByteArray &out) const;
     // The index of the first character with no byte in the code page, or -1.
-    static qsizetype firstUnencodable(QStringView text);
+    qsizetype firstUnencodable(QStringView text) const;
+
+private:
+    CodePage() = default;
+    // Fills the tables; false when the name is not a single-byte code page Qt converts.
+    bool build(const QString &name);
+    // -1 when the code page has no byte for the character.
+    int byteFor(char16_t c) const;
+
+    QString m_name;
+    std::array<char16_t, 256> m_toUnicode{};
+    std::array<bool, 256> m_defined{};
+    // Length, then up to three bytes.
+    std::array<std::array<char, 4>, 256> m_utf8{};
+    // ASCII characters map straight through a table; the rest are found by binary search.
+    std::array<qint16, 128> m_asciiByte{};
+    std::array<std::pair<char16_t, unsigned char>, 256> m_fromUnicode{};
+    int m_fromUnicodeCount = 0;
 };
 
 } // namespace qle

@@ -11,25 +11,43 @@ int textFieldLength(const char *field) {
     return zero ? static_cast<int>(static_cast<const char *>(zero) - field) : kTextFieldSize;
 }
 
-QString decodeTextField(const char *field) {
-    return CodePage::decode(QByteArrayView(field, textFieldLength(field)));
+QString decodeTextField(const char *field, const CodePage &page) {
+    return page.decode(QByteArrayView(field, textFieldLength(field)));
 }
 
-qsizetype firstUnstorable(QStringView text) {
+qsizetype firstUnstorable(QStringView text, const CodePage &page) {
     const qsizetype zero = text.indexOf(QChar(0));
-    const qsizetype unencodable = CodePage::firstUnencodable(zero < 0 ? text : text.first(zero));
+    const qsizetype unencodable = page.firstUnencodable(zero < 0 ? text : text.first(zero));
     return unencodable >= 0 ? unencodable : zero;
 }
 
-EncodeResult encodeTextField(QStringView text, char *field) {
+EncodeResult encodeTextField(QStringView text, char *field, const CodePage &page) {
     QByteArray bytes;
-    if (text.contains(QChar(0)) || !CodePage::encode(text, bytes))
+    if (text.contains(QChar(0)) || !page.encode(text, bytes))
         return EncodeResult::Unencodable;
     if (bytes.size() > kTextFieldSize)
         return EncodeResult::TooLong;
     std::memset(field, 0, kTextFieldSize);
     std::memcpy(field, bytes.constData(), static_cast<size_t>(bytes.size()));
     return EncodeResult::Ok;
+}
+
+QString encodeErrorText(EncodeResult result, QStringView text, const CodePage &page) {
+    if (result == EncodeResult::TooLong)
+        return QStringLiteral("\"%1\" does not fit in %2 bytes")
+            .arg(text.toString())
+            .arg(kTextFieldSize);
+    const qsizetype at = firstUnstorable(text, page);
+    if (at >= 0 && text[at].isNull())
+        return QStringLiteral("a zero character cannot be stored in the %1 code page")
+            .arg(page.name());
+    // A character beyond the BMP is two UTF-16 units; show it whole.
+    const qsizetype length = at >= 0 && at + 1 < text.size() && text[at].isHighSurrogate() &&
+                                     text[at + 1].isLowSurrogate()
+                                 ? 2
+                                 : 1;
+    return QStringLiteral("the character \"%1\" cannot be stored in the %2 code page")
+        .arg(at >= 0 ? text.mid(at, length) : QStringView(), page.name());
 }
 
 quint32 decodeTextid(const char *field) {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "CodePage.h"
+
 #include <QByteArray>
 #include <QString>
 #include <QStringView>
@@ -28,16 +30,21 @@ static_assert(kTextidField.offset + kTextidField.size == kRecordSize);
 int textFieldLength(const char *field);
 
 // The text before the first zero byte, or all 32 bytes when there is none.
-QString decodeTextField(const char *field);
+QString decodeTextField(const char *field, const CodePage &page = CodePage::editor());
 
 // The index of the first character a text field cannot hold (one the code page lacks, or a zero
 // character, which would end the text early on reading), or -1.
-qsizetype firstUnstorable(QStringView text);
+qsizetype firstUnstorable(QStringView text, const CodePage &page = CodePage::editor());
 
 enum class EncodeResult { Ok, Unencodable, TooLong };
 // Writes the text and zero-fills the rest of the 32 bytes. Nothing is truncated: a text longer
 // than the field is refused, as is a character the code page lacks.
-EncodeResult encodeTextField(QStringView text, char *field);
+EncodeResult encodeTextField(QStringView text, char *field,
+                             const CodePage &page = CodePage::editor());
+// Why a text was refused: "\"...\" does not fit in 32 bytes", or "the character \"x\" (or "a zero
+// character") cannot be stored in the <name> code page".
+QString encodeErrorText(EncodeResult result, QStringView text,
+                        const CodePage &page = CodePage::editor());
 
 quint32 decodeTextid(const char *field);
 void encodeTextid(quint32 value, char *field);

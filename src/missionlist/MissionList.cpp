@@ -70,7 +70,7 @@ QString MissionRow::cell(int cell) const {
         return (*m_wide)[static_cast<size_t>(cell)];
     const QByteArrayView bytes(m_bytes.data() + kInlineOffset[cell],
                                m_length[static_cast<size_t>(cell)]);
-    return cell == Textid ? QString::fromLatin1(bytes) : CodePage::decode(bytes);
+    return cell == Textid ? QString::fromLatin1(bytes) : CodePage::editor().decode(bytes);
 }
 
 bool operator==(const MissionRow &a, const MissionRow &b) {
@@ -164,18 +164,9 @@ MissionList decodeMissions(QByteArrayView bytes) {
 
 void MissionCodec::raiseFieldError(qsizetype row, size_t cell, EncodeResult result,
                                    QStringView text) {
-    const QString where = QStringLiteral("Row %1, %2").arg(row + 1).arg(cellTitle(int(cell)));
-    if (result == EncodeResult::TooLong)
-        throw EConvertError(QStringLiteral("%1: \"%2\" does not fit in %3 bytes")
-                                .arg(where, text.toString())
-                                .arg(kTextFieldSize));
-    const qsizetype at = firstUnstorable(text);
-    const QString character =
-        at >= 0 && text[at].isNull()
-            ? QStringLiteral("a zero character")
-            : QStringLiteral("the character \"%1\"").arg(at >= 0 ? text.mid(at, 1) : QStringView());
-    throw EConvertError(QStringLiteral("%1: %2 cannot be stored in the %3 code page")
-                            .arg(where, character, QString::fromLatin1(CodePage::name())));
+    throw EConvertError(QStringLiteral("Row %1, %2: %3")
+                            .arg(row + 1)
+                            .arg(cellTitle(int(cell)), encodeErrorText(result, text)));
 }
 
 QByteArray encodeMissions(const MissionList &rows) {
