@@ -1,0 +1,160 @@
+#include "InterchangeDetail.h"
+
+namespace qle::interchange {
+
+namespace {
+
+bool isCsvSpecial(QByteArrayView utf8) {
+    return utf8.size() == 1 &&
+           (utf8[0] == ',' || utf8[0] == '"' || utf8[0] == '\r' || utf8[0] == '\n');
+}
+
+void putField(Writer &out, QByteArrayView bytes, const CodePage &page) {
+    bool quote = false;
+    for (const char b : bytes)
+        quote = quote || isCsvSpecial(page.utf8(static_cast<unsigned char>(b)));
+    // Three UTF-8 bytes a character at most, or two for a doubled quote, and the quotes.
+    out.reserve(bytes.size() * 3 + 2);
+    if (quote)
+        out.put('"');
+    for (const char b : bytes) {
+        const QByteArrayView utf8 = page.utf8(static_cast<unsigned char>(b));
+        if (quote && utf8 == "\"")
+            out.put('"');
+        out.put(utf8);
+    }
+    if (quote)
+        out.put('"');
+}
+
+// Reads RFC 4180 records. Lines may end in CRLF, LF or CR; line numbers count them all, so a
+// message points where an editor shows the line.
+class CsvReader {
+public:
+    CsvReader(QByteArrayView text, const QString &source) : m_text(text), m_source(source) {}
+
+    // False at the end of the text. Blank lines are skipped: no record is blank.
+    bool next(QList<QString> &fields) {
+        while (m_pos < m_text.size() && isLineEnd(m_text[m_pos]))
+            skipLineEnd();
+        if (m_pos >= m_text.size())
+            return false;
+        m_recordLine = m_line;
+        fields.clear();
+        for (;;) {
+            fields.append(m_pos < m_text.size() && m_text[m_pos] == '"' ? quoted() : unquoted());
+            if (m_pos >= m_text.size())
+                return true;
+            if (m_text[m_pos] == ',') {
+                ++m_pos;
+                continue;
+            }
+            skipLineEnd();
+            return true;
+        }
+    }
+
+    qsizetype recordLine() const { return m_recordLine; }
+    QString where() const { return QStringLiteral("%1:%2").arg(m_source).arg(m_recordLine); }
+
+private:
+    static bool isLineEnd(char c) { return c == '\n' || c == '\r'; }
+
+    void skipLineEnd() {
+        if (m_text[m_pos] == '\r' && m_pos + 1 < m_text.size() && m_text[m_pos + 1] == '\n')
+            ++m_pos;
+        ++m_pos;
+        ++m_line;
+    }
+
+    QString unquoted() {
+        const qsizetype start = m_pos;
+        while (m_pos < m_text.size() && m_text[m_pos] != ',' && !isLineEnd(m_text[m_pos])) {
+            if (m_text[m_pos] == '"')
+                raiseAt(QStringLiteral("%1:%2").arg(m_source).arg(m_line),
+                        QStringLiteral("a quote inside a field that does not start with one"));
+            ++m_pos;
+        }
+        return QString::fromUtf8(m_text.sliced(start, m_pos - start));
+    }
+
+    QString quoted() {
+        QString field;
+        ++m_pos;
+        for (;;) {
+            const qsizetype quote = m_text.indexOf('"', m_pos);
+            if (quote < 0)
+                raiseAt(where(), QStringLiteral("a quoted field has no closing quote"));
+            const QByteArrayView part = m_text.sliced(m_pos, quote - m_pos);
+            for (qsizetype i = 0; i < part.size(); ++i)
+                if (part[i] == '\n' ||
+                    (part[i] == '\r' && (i + 1 == part.size() || part[i + 1] != '\n')))
+                    ++m_line;
+            field += QString::fromUtf8(part);
+            m_pos = quote + 1;
+            if (m_pos < m_text.size() && m_text[m_pos] == '"') {
+                field += u'"';
+                ++m_pos;
+                continue;
+            }
+            if (m_pos < m_text.size() && m_text[m_pos] != ',' && !isLineEnd(m_text[m_pos]))
+                raiseAt(QStringLiteral("%1:%2").arg(m_source).arg(m_line),
+                        QStringLiteral("text after a closing quote"));
+            return field;
+        }
+    }
+
+    QByteArrayView m_text;
+    const QString &m_source;
+    qsizetype m_pos = 0;
+    qsizetype m_line = 1;
+    qsizetype m_recordLine = 1;
+};
+
+} // namespace
+
+QByteArray exportCsv(QByteArrayView records, const CodePage &page) {
+    Writer out;
+    out.reserve(records.size() + 64);
+    out.put("name,filename,textid\n");
+    for (const char *r = records.data(); r < records.data() + records.size(); r += kRecordSize) {
+        putField(out, QByteArrayView(r + kNameField.offset, textFieldLength(r + kNameField.offset)),
+                 page);
+        out.reserve(1);
+        out.put(',');
+        putField(
+            out,
+            QByteArrayView(r + kFilenameField.offset, textFieldLength(r + kFilenameField.offset)),
+            page);
+        char digits[16];
+        const int length =
+            std::snprintf(digits, sizeof digits, ",%u\n", decodeTextid(r + kTextidField.offset));
+        out.reserve(length);
+        out.put(QByteArrayView(digits, length));
+    }
+    return out.take();
+}
+
+QByteArray importCsv(QByteArrayView text, const CodePage &page, const QString &source) {
+    CsvReader reader(text, source);
+    QList<QString> fields;
+    const QList<QString> header{QStringLiteral("name"), QStringLiteral("filename"),
+                                QStringLiteral("textid")};
+    if (!reader.next(fields) || fields != header)
+        raiseAt(QStringLiteral("%1:%2").arg(source).arg(reader.recordLine()),
+                QStringLiteral("the first line must be the header name,filename,textid"));
+    QByteArray records;
+    QString texts[3];
+    while (reader.next(fields)) {
+        if (fields.size() != 3)
+            raiseAt(reader.where(),
+                    QStringLiteral("expected 3 fields (name,filename,textid), found %1")
+                        .arg(fields.size()));
+        for (int i = 0; i < 3; ++i)
+            texts[i] = std::move(fields[i]);
+        appendRecord(records, texts, page, reader.where() + QStringLiteral(": "));
+    }
+    return records;
+}
+
+} // namespace qle::interchange

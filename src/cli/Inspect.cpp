@@ -1,0 +1,113 @@
+#include "Inspect.h"
+
+#include "format/Record.h"
+
+#include <QString>
+
+#include <algorithm>
+
+namespace qle {
+
+namespace {
+
+constexpr const char *kTextNames[] = {"name", "filename"};
+constexpr FieldLayout kTexts[] = {kNameField, kFilenameField};
+
+// The text with control characters and bytes without a character as \xNN.
+QString visible(QByteArrayView bytes, const CodePage &page) {
+    const QString decoded = page.decode(bytes);
+    auto plain = [&](qsizetype i) {
+        const char16_t u = decoded[i].unicode();
+        return page.isDefined(static_cast<unsigned char>(bytes[i])) && u >= 0x20 &&
+               (u < 0x7F || u >= 0xA0);
+    };
+    qsizetype i = 0;
+    while (i < decoded.size() && plain(i))
+        ++i;
+    if (i == decoded.size())
+        return decoded;
+    QString text = decoded.first(i);
+    for (; i < decoded.size(); ++i) {
+        if (plain(i)) {
+            text += decoded[i];
+            continue;
+        }
+        const auto byte = static_cast<unsigned char>(bytes[i]);
+        const uint code = page.isDefined(byte) ? decoded[i].unicode() : byte;
+        text += QStringLiteral("\\x%1").arg(code, 2, 16, QChar(u'0'));
+    }
+    return text;
+}
+
+QByteArrayView textOf(const char *record, FieldLayout field) {
+    return QByteArrayView(record + field.offset, textFieldLength(record + field.offset));
+}
+
+} // namespace
+
+QByteArray showMissions(QByteArrayView file, const CodePage &page) {
+    const qsizetype count = file.size() / kRecordSize;
+    QList<QString> names(count), filenames(count);
+    qsizetype widths[4] = {1, 4, 9, 7};
+    widths[0] = std::max<qsizetype>(1, QString::number(count).size());
+    for (qsizetype i = 0; i < count; ++i) {
+        const char *r = file.data() + i * kRecordSize;
+        names[i] = visible(textOf(r, kNameField), page);
+        filenames[i] = visible(textOf(r, kFilenameField), page);
+        widths[1] = std::max(widths[1], names[i].size());
+        widths[2] = std::max(widths[2], filenames[i].size());
+        widths[3] =
+            std::max(widths[3], QString::number(decodeTextid(r + kTextidField.offset)).size());
+    }
+    auto line = [&](const QString &index, const QString &name, const QString &filename,
+                    const QString &textid) {
+        return QStringLiteral("%1  %2  %3  %4\n")
+            .arg(index.rightJustified(widths[0]), name.leftJustified(widths[1]),
+                 filename.leftJustified(widths[2]), textid.rightJustified(widths[3]))
+            .toUtf8();
+    };
+    QByteArray out = line(QStringLiteral("#"), QStringLiteral("Name"), QStringLiteral("File name"),
+                          QStringLiteral("Text ID"));
+    for (qsizetype i = 0; i < count; ++i)
+        out += line(
+            QString::number(i + 1), names[i], filenames[i],
+            QString::number(decodeTextid(file.data() + i * kRecordSize + kTextidField.offset)));
+    return out;
+}
+
+QStringList checkMissions(QByteArrayView file, const CodePage &page) {
+    QStringList findings;
+    const qsizetype count = file.size() / kRecordSize;
+    for (qsizetype i = 0; i < count; ++i) {
+        const char *r = file.data() + i * kRecordSize;
+        for (int t = 0; t < 2; ++t) {
+            const QByteArrayView text = textOf(r, kTexts[t]);
+            const QString where =
+                QStringLiteral("record %1, %2").arg(i + 1).arg(QLatin1StringView(kTextNames[t]));
+            const QByteArrayView rest(r + kTexts[t].offset + text.size(),
+                                      kTexts[t].size - text.size());
+            const qsizetype stray =
+                std::count_if(rest.begin(), rest.end(), [](char b) { return b != 0; });
+            if (stray > 0)
+                findings += QStringLiteral("%1: %2 non-zero bytes after the text's terminating "
+                                           "zero; a save clears them")
+                                .arg(where)
+                                .arg(stray);
+            const qsizetype undefined = page.firstUndefined(text);
+            if (undefined >= 0)
+                findings +=
+                    QStringLiteral("%1: byte 0x%2 has no character in the %3 code page")
+                        .arg(where)
+                        .arg(static_cast<unsigned char>(text[undefined]), 2, 16, QChar(u'0'))
+                        .arg(page.name());
+        }
+    }
+    if (const qsizetype tail = file.size() % kRecordSize; tail != 0)
+        findings += QStringLiteral("%1 bytes after the last whole record (offset %2); a save "
+                                   "drops them")
+                        .arg(tail)
+                        .arg(count * kRecordSize);
+    return findings;
+}
+
+} // namespace qle

@@ -1,0 +1,85 @@
+#include "InterchangeDetail.h"
+
+#include "platform/SysUtils.h"
+
+namespace qle {
+
+namespace interchange {
+
+void requireDefined(const char *record, qsizetype index, const CodePage &page) {
+    for (const FieldLayout field : {kNameField, kFilenameField}) {
+        const QByteArrayView text(record + field.offset, textFieldLength(record + field.offset));
+        const qsizetype at = page.firstUndefined(text);
+        if (at >= 0)
+            throw EConvertError(
+                QStringLiteral("record %1, %2: byte 0x%3 has no character in the %4 code page")
+                    .arg(index + 1)
+                    .arg(QLatin1StringView(kFieldNames[field.offset / kTextFieldSize]))
+                    .arg(static_cast<unsigned char>(text[at]), 2, 16, QChar(u'0'))
+                    .arg(page.name()));
+    }
+}
+
+void appendRecord(QByteArray &records, const QString (&texts)[3], const CodePage &page,
+                  const QString &fieldPrefix) {
+    char record[kRecordSize];
+    for (const FieldLayout field : {kNameField, kFilenameField}) {
+        const int cell = field.offset / kTextFieldSize;
+        const QString &text = texts[cell];
+        const EncodeResult result = encodeTextField(text, record + field.offset, page);
+        if (result != EncodeResult::Ok)
+            throw EConvertError(fieldPrefix + QLatin1StringView(kFieldNames[cell]) +
+                                QStringLiteral(": ") + encodeErrorText(result, text, page));
+    }
+    quint32 textid = 0;
+    try {
+        textid = StrToTextid(texts[2]);
+    } catch (const EConvertError &e) {
+        throw EConvertError(fieldPrefix + QLatin1StringView(kFieldNames[2]) + QStringLiteral(": ") +
+                            e.message());
+    }
+    encodeTextid(textid, record + kTextidField.offset);
+    records.append(record, kRecordSize);
+}
+
+void raiseAt(const QString &where, const QString &message) {
+    throw EConvertError(QStringLiteral("%1: %2").arg(where, message));
+}
+
+void requireUtf8(QByteArrayView text, const QString &source) {
+    if (text.isValidUtf8())
+        return;
+    qsizetype line = 1, start = 0;
+    while (start < text.size()) {
+        qsizetype end = text.indexOf('\n', start);
+        if (end < 0)
+            end = text.size();
+        if (!text.sliced(start, end - start).isValidUtf8())
+            break;
+        ++line;
+        start = end + 1;
+    }
+    raiseAt(QStringLiteral("%1:%2").arg(source).arg(line), QStringLiteral("not valid UTF-8"));
+}
+
+} // namespace interchange
+
+QByteArray exportMissions(QByteArrayView records, InterchangeFormat format, const CodePage &page) {
+    const QByteArrayView whole = records.first(records.size() - records.size() % kRecordSize);
+    for (qsizetype i = 0; i * kRecordSize < whole.size(); ++i)
+        interchange::requireDefined(whole.data() + i * kRecordSize, i, page);
+    return format == InterchangeFormat::Csv ? interchange::exportCsv(whole, page)
+                                            : interchange::exportJson(whole, page);
+}
+
+QByteArray importMissions(QByteArrayView text, InterchangeFormat format, const CodePage &page,
+                          const QString &source) {
+    interchange::requireUtf8(text, source);
+    // A byte order mark is allowed before either format; spreadsheets write one.
+    if (text.startsWith("\xEF\xBB\xBF"))
+        text = text.sliced(3);
+    return format == InterchangeFormat::Csv ? interchange::importCsv(text, page, source)
+                                            : interchange::importJson(text, page, source);
+}
+
+} // namespace qle

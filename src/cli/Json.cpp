@@ -1,0 +1,298 @@
+#include "InterchangeDetail.h"
+
+#include "platform/SysUtils.h"
+
+namespace qle::interchange {
+
+namespace {
+
+void putString(Writer &out, QByteArrayView bytes, const CodePage &page) {
+    // "\u00XX" is the longest form of one byte.
+    out.reserve(bytes.size() * 6 + 2);
+    out.put('"');
+    for (const char b : bytes) {
+        const QByteArrayView utf8 = page.utf8(static_cast<unsigned char>(b));
+        const char c = utf8[0];
+        if (utf8.size() > 1 || (static_cast<unsigned char>(c) >= 0x20 && c != '"' && c != '\\')) {
+            out.put(utf8);
+            continue;
+        }
+        out.put('\\');
+        switch (c) {
+        case '"':
+        case '\\':
+            out.put(c);
+            break;
+        case '\b':
+            out.put('b');
+            break;
+        case '\f':
+            out.put('f');
+            break;
+        case '\n':
+            out.put('n');
+            break;
+        case '\r':
+            out.put('r');
+            break;
+        case '\t':
+            out.put('t');
+            break;
+        default: {
+            char escape[8];
+            std::snprintf(escape, sizeof escape, "u%04x", static_cast<unsigned>(c));
+            out.put(QByteArrayView(escape, 5));
+        }
+        }
+    }
+    out.put('"');
+}
+
+// A strict RFC 8259 reader for the one shape the format has: an array of objects whose values
+// are strings, or for the text ID a number or a string. Nothing nests deeper than that, so the
+// reader needs no recursion.
+class JsonReader {
+public:
+    JsonReader(QByteArrayView text, const QString &source) : m_text(text), m_source(source) {}
+
+    QByteArray read(const CodePage &page) {
+        QByteArray records;
+        expect('[', "the text must be a JSON array");
+        skipSpace();
+        if (peek() == ']') {
+            ++m_pos;
+        } else {
+            for (qsizetype element = 1;; ++element) {
+                readElement(element, records, page);
+                skipSpace();
+                if (peek() == ',') {
+                    ++m_pos;
+                    continue;
+                }
+                expect(']', "expected \",\" or \"]\" after an element");
+                break;
+            }
+        }
+        skipSpace();
+        if (m_pos < m_text.size())
+            fail(QStringLiteral("text after the end of the array"));
+        return records;
+    }
+
+private:
+    QString at() const { return QStringLiteral("%1:%2").arg(m_source).arg(m_line); }
+    [[noreturn]] void fail(const QString &message) const { raiseAt(at(), message); }
+
+    char peek() const { return m_pos < m_text.size() ? m_text[m_pos] : '\0'; }
+
+    void skipSpace() {
+        while (m_pos < m_text.size()) {
+            const char c = m_text[m_pos];
+            if (c == '\n')
+                ++m_line;
+            else if (c != ' ' && c != '\t' && c != '\r')
+                return;
+            ++m_pos;
+        }
+    }
+
+    void expect(char c, const char *message) {
+        skipSpace();
+        if (m_pos >= m_text.size() || m_text[m_pos] != c)
+            fail(m_pos >= m_text.size()
+                     ? QStringLiteral("%1, but the text ends").arg(QLatin1StringView(message))
+                     : QLatin1StringView(message));
+        ++m_pos;
+    }
+
+    void readElement(qsizetype element, QByteArray &records, const CodePage &page) {
+        skipSpace();
+        const QString where = QStringLiteral("%1: element %2").arg(at()).arg(element);
+        if (peek() != '{')
+            raiseAt(where, QStringLiteral("expected an object"));
+        ++m_pos;
+        QString texts[3];
+        bool seen[3] = {false, false, false};
+        skipSpace();
+        if (peek() == '}') {
+            ++m_pos;
+        } else {
+            for (;;) {
+                skipSpace();
+                if (peek() != '"')
+                    fail(QStringLiteral("expected a field name in quotes"));
+                const QString key = readString();
+                int field = -1;
+                for (int i = 0; i < 3; ++i)
+                    if (key == QLatin1StringView(kFieldNames[i]))
+                        field = i;
+                if (field < 0)
+                    raiseAt(where, QStringLiteral("unknown field \"%1\"").arg(key));
+                if (seen[field])
+                    raiseAt(where, QStringLiteral("\"%1\" appears twice").arg(key));
+                seen[field] = true;
+                expect(':', "expected \":\" after a field name");
+                skipSpace();
+                texts[field] = readValue(field, where);
+                skipSpace();
+                if (peek() == ',') {
+                    ++m_pos;
+                    continue;
+                }
+                expect('}', "expected \",\" or \"}\" in an object");
+                break;
+            }
+        }
+        for (int i = 0; i < 3; ++i)
+            if (!seen[i])
+                raiseAt(where,
+                        QStringLiteral("\"%1\" is missing").arg(QLatin1StringView(kFieldNames[i])));
+        appendRecord(records, texts, page, where + QStringLiteral(", "));
+    }
+
+    QString readValue(int field, const QString &where) {
+        const char c = peek();
+        if (c == '"')
+            return readString();
+        if (field == 2 && (c == '-' || (c >= '0' && c <= '9')))
+            return readNumber();
+        raiseAt(where + QStringLiteral(", ") + QLatin1StringView(kFieldNames[field]),
+                QStringLiteral("expected %1")
+                    .arg(field == 2 ? QStringLiteral("a number") : QStringLiteral("a string")));
+    }
+
+    // The number's text as written; the text ID rules decide what it means, as for a typed one.
+    QString readNumber() {
+        const qsizetype start = m_pos;
+        auto digits = [&] {
+            const qsizetype first = m_pos;
+            while (m_pos < m_text.size() && m_text[m_pos] >= '0' && m_text[m_pos] <= '9')
+                ++m_pos;
+            if (m_pos == first)
+                fail(QStringLiteral("a number is cut short"));
+        };
+        if (peek() == '-')
+            ++m_pos;
+        if (peek() == '0') {
+            ++m_pos;
+            if (peek() >= '0' && peek() <= '9')
+                fail(QStringLiteral("a number starts with 0"));
+        } else {
+            digits();
+        }
+        if (peek() == '.') {
+            ++m_pos;
+            digits();
+        }
+        if (peek() == 'e' || peek() == 'E') {
+            ++m_pos;
+            if (peek() == '+' || peek() == '-')
+                ++m_pos;
+            digits();
+        }
+        return QString::fromLatin1(m_text.sliced(start, m_pos - start));
+    }
+
+    QString readString() {
+        ++m_pos;
+        QString text;
+        for (;;) {
+            qsizetype end = m_pos;
+            while (end < m_text.size() && m_text[end] != '"' && m_text[end] != '\\' &&
+                   static_cast<unsigned char>(m_text[end]) >= 0x20)
+                ++end;
+            text += QString::fromUtf8(m_text.sliced(m_pos, end - m_pos));
+            m_pos = end;
+            if (m_pos >= m_text.size())
+                fail(QStringLiteral("a string has no closing quote"));
+            const char c = m_text[m_pos++];
+            if (c == '"')
+                return text;
+            if (c != '\\')
+                fail(QStringLiteral("a control character in a string must be escaped"));
+            text += readEscape();
+        }
+    }
+
+    QChar readEscape() {
+        if (m_pos >= m_text.size())
+            fail(QStringLiteral("a string has no closing quote"));
+        switch (m_text[m_pos++]) {
+        case '"':
+            return u'"';
+        case '\\':
+            return u'\\';
+        case '/':
+            return u'/';
+        case 'b':
+            return u'\b';
+        case 'f':
+            return u'\f';
+        case 'n':
+            return u'\n';
+        case 'r':
+            return u'\r';
+        case 't':
+            return u'\t';
+        case 'u': {
+            // A surrogate pair arrives as two escapes, one unit each, and joins up in the string.
+            if (m_pos + 4 > m_text.size())
+                fail(QStringLiteral("a \\u escape needs four hex digits"));
+            char16_t unit = 0;
+            for (const char h : m_text.sliced(m_pos, 4)) {
+                const int value = h >= '0' && h <= '9'                     ? h - '0'
+                                  : (h | 0x20) >= 'a' && (h | 0x20) <= 'f' ? (h | 0x20) - 'a' + 10
+                                                                           : -1;
+                if (value < 0)
+                    fail(QStringLiteral("a \\u escape needs four hex digits"));
+                unit = static_cast<char16_t>(unit * 16 + value);
+            }
+            m_pos += 4;
+            return QChar(unit);
+        }
+        default:
+            fail(QStringLiteral("an unknown escape in a string"));
+        }
+    }
+
+    QByteArrayView m_text;
+    const QString &m_source;
+    qsizetype m_pos = 0;
+    qsizetype m_line = 1;
+};
+
+} // namespace
+
+QByteArray exportJson(QByteArrayView records, const CodePage &page) {
+    Writer out;
+    out.reserve(records.size() * 2 + 64);
+    out.put(records.isEmpty() ? "[" : "[\n");
+    for (const char *r = records.data(); r < records.data() + records.size(); r += kRecordSize) {
+        out.reserve(16);
+        out.put("  {\"name\": ");
+        putString(out,
+                  QByteArrayView(r + kNameField.offset, textFieldLength(r + kNameField.offset)),
+                  page);
+        out.reserve(16);
+        out.put(", \"filename\": ");
+        putString(
+            out,
+            QByteArrayView(r + kFilenameField.offset, textFieldLength(r + kFilenameField.offset)),
+            page);
+        char tail[32];
+        const bool last = r + kRecordSize == records.data() + records.size();
+        const int length = std::snprintf(tail, sizeof tail, ", \"textid\": %u}%s\n",
+                                         decodeTextid(r + kTextidField.offset), last ? "" : ",");
+        out.reserve(length);
+        out.put(QByteArrayView(tail, length));
+    }
+    out.reserve(2);
+    out.put("]\n");
+    return out.take();
+}
+
+QByteArray importJson(QByteArrayView text, const CodePage &page, const QString &source) {
+    return JsonReader(text, source).read(page);
+}
+
+} // namespace qle::interchange

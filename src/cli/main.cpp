@@ -1,0 +1,251 @@
+// loaddef: reads, checks and converts load.def mission lists from the command line, with the
+// editor's own code for the file format.
+#include "Inspect.h"
+#include "Interchange.h"
+
+#include "format/CodePage.h"
+#include "missionlist/MissionList.h"
+#include "platform/FileIO.h"
+#include "platform/SysUtils.h"
+
+#include <QCommandLineParser>
+#include <QCoreApplication>
+#include <QFileInfo>
+
+#include <cerrno>
+#include <cstdio>
+#include <unistd.h>
+
+using namespace qle;
+
+namespace {
+
+constexpr int kExitFound = 1;
+constexpr int kExitError = 2;
+// Text read for import: room for the largest load.def the editor opens, written out as text.
+constexpr qint64 kMaxTextSize = 4 * kMaxFileSize;
+const QString kStdio = QStringLiteral("-");
+
+struct UsageError {
+    QString message;
+};
+
+[[noreturn]] void usage(const QString &message) {
+    throw UsageError{message};
+}
+
+// Puts the path in front of a message that does not name it yet.
+[[noreturn]] void rethrowFor(const QString &path, const EOSError &e) {
+    const QString name = path == kStdio ? QStringLiteral("<stdin>") : path;
+    throw EOSError(e.errorCode(), e.message().contains(name)
+                                      ? e.message()
+                                      : name + QStringLiteral(": ") + e.message());
+}
+
+QByteArray readAll(const QString &path, qint64 maxSize) {
+    try {
+        QByteArray bytes;
+        if (path == kStdio) {
+            constexpr qint64 kChunk = 1 << 20;
+            for (;;) {
+                const qsizetype used = bytes.size();
+                bytes.resize(used + kChunk);
+                const qint64 got = readFully(STDIN_FILENO, bytes.data() + used, kChunk);
+                bytes.resize(used + got);
+                if (got < kChunk)
+                    return bytes;
+                if (bytes.size() > maxSize)
+                    throw EOSError(EFBIG,
+                                   QStringLiteral("the input is over %1 bytes long").arg(maxSize));
+            }
+        }
+        qint64 size = 0;
+        FileHandle file = openRegularFileForReading(path, maxSize, &size);
+        bytes.resize(size);
+        if (readFully(file.fd(), bytes.data(), size) != size)
+            throw EOSError(
+                EIO,
+                QStringLiteral("%1 ended early: it changed while it was being read").arg(path));
+        file.close();
+        return bytes;
+    } catch (const EOSError &e) {
+        rethrowFor(path, e);
+    }
+}
+
+void writeAll(const QString &path, QByteArrayView bytes) {
+    if (path.isEmpty() || path == kStdio) {
+        const char *p = bytes.data();
+        qsizetype left = bytes.size();
+        while (left > 0) {
+            const ssize_t done = ::write(STDOUT_FILENO, p, static_cast<size_t>(left));
+            if (done < 0 && errno == EINTR)
+                continue;
+            if (done < 0)
+                throw EOSError(errno, QStringLiteral("<stdout>: ") + osErrorMessage(errno));
+            p += done;
+            left -= done;
+        }
+        return;
+    }
+    try {
+        writeFileAtomically(path, bytes);
+    } catch (const EOSError &e) {
+        rethrowFor(path, e);
+    }
+}
+
+InterchangeFormat formatNamed(const QString &name) {
+    if (name == u"csv")
+        return InterchangeFormat::Csv;
+    if (name == u"json")
+        return InterchangeFormat::Json;
+    usage(QStringLiteral("unknown format \"%1\": use csv or json").arg(name));
+}
+
+QString commandHelp() {
+    return QStringLiteral(
+        "Reads, checks and converts load.def mission lists.\n"
+        "\n"
+        "Commands:\n"
+        "  show FILE                           the missions as a table\n"
+        "  export FILE [--format F] [-o OUT]   the missions as CSV (default) or JSON\n"
+        "  import IN -o FILE [--format F]      a load.def from CSV or JSON (IN may be -)\n"
+        "  check FILE                          what a save would change; exit status 1 if "
+        "anything\n"
+        "\n"
+        "Exit status: 0 success, 1 check found something, 2 usage, input/output or data error.");
+}
+
+int run(const QStringList &arguments) {
+    QCommandLineParser parser;
+    parser.setApplicationDescription(commandHelp());
+    const QCommandLineOption helpOption = parser.addHelpOption();
+    const QCommandLineOption versionOption = parser.addVersionOption();
+    const QCommandLineOption formatOption(
+        QStringLiteral("format"),
+        QStringLiteral("csv or json. For import, taken from the extension of IN when not given."),
+        QStringLiteral("F"));
+    const QCommandLineOption outputOption(
+        QStringList{QStringLiteral("o"), QStringLiteral("output")},
+        QStringLiteral("Write to OUT; - is standard output."), QStringLiteral("OUT"));
+    const QCommandLineOption codepageOption(
+        QStringLiteral("codepage"),
+        QStringLiteral("Single-byte code page of the texts in the file (default %1).")
+            .arg(QLatin1StringView(CodePage::kEditorName)),
+        QStringLiteral("NAME"), QLatin1StringView(CodePage::kEditorName));
+    parser.addOptions({formatOption, outputOption, codepageOption});
+    parser.addPositionalArgument(QStringLiteral("command"),
+                                 QStringLiteral("show, export, import or check."));
+    parser.addPositionalArgument(QStringLiteral("file"), QStringLiteral("The file to work on."));
+
+    // Help shows the program's name, not the path it was started by.
+    QStringList args = arguments;
+    if (!args.isEmpty())
+        args[0] = QStringLiteral("loaddef");
+    if (!parser.parse(args))
+        usage(parser.errorText());
+    if (parser.isSet(helpOption))
+        parser.showHelp(0);
+    if (parser.isSet(versionOption))
+        parser.showVersion();
+
+    const QStringList positional = parser.positionalArguments();
+    if (positional.isEmpty())
+        usage(QStringLiteral("no command given"));
+    const QString command = positional[0];
+    static const QStringList commands{QStringLiteral("show"), QStringLiteral("export"),
+                                      QStringLiteral("import"), QStringLiteral("check")};
+    if (!commands.contains(command))
+        usage(QStringLiteral("unknown command \"%1\"").arg(command));
+    if (positional.size() == 1)
+        usage(QStringLiteral("%1 needs a file").arg(command));
+    if (positional.size() != 2)
+        usage(QStringLiteral("%1 takes one file, not %2").arg(command).arg(positional.size() - 1));
+    const QString file = positional[1];
+    const bool converts = command == u"export" || command == u"import";
+    if (!converts && parser.isSet(formatOption))
+        usage(QStringLiteral("--format does not apply to %1").arg(command));
+    if (!converts && parser.isSet(outputOption))
+        usage(QStringLiteral("-o does not apply to %1").arg(command));
+    if (file == kStdio && command != u"import")
+        usage(QStringLiteral("%1 reads a file, not standard input").arg(command));
+
+    CodePage page = CodePage::editor();
+    try {
+        page = CodePage::load(parser.value(codepageOption));
+    } catch (const EConvertError &e) {
+        usage(e.message());
+    }
+
+    if (command == u"import") {
+        if (!parser.isSet(outputOption))
+            usage(QStringLiteral("import needs -o FILE"));
+        InterchangeFormat format = InterchangeFormat::Csv;
+        if (parser.isSet(formatOption)) {
+            format = formatNamed(parser.value(formatOption));
+        } else {
+            const QString suffix = QFileInfo(file).suffix().toLower();
+            if (suffix != u"csv" && suffix != u"json")
+                usage(QStringLiteral("give --format csv or json: the format of %1 is not known "
+                                     "from its name")
+                          .arg(file == kStdio ? QStringLiteral("standard input") : file));
+            format = formatNamed(suffix);
+        }
+        const QByteArray text = readAll(file, kMaxTextSize);
+        const QString source = file == kStdio ? QStringLiteral("<stdin>") : file;
+        writeAll(parser.value(outputOption), importMissions(text, format, page, source));
+        return 0;
+    }
+
+    const QByteArray bytes = readAll(file, kMaxFileSize);
+    if (command == u"export") {
+        const InterchangeFormat format = parser.isSet(formatOption)
+                                             ? formatNamed(parser.value(formatOption))
+                                             : InterchangeFormat::Csv;
+        QByteArray text;
+        try {
+            text = exportMissions(bytes, format, page);
+        } catch (const EConvertError &e) {
+            throw EConvertError(file + QStringLiteral(": ") + e.message());
+        }
+        writeAll(parser.value(outputOption), text);
+        return 0;
+    }
+    if (command == u"show") {
+        writeAll(QString(), showMissions(bytes, page));
+        return 0;
+    }
+    const QStringList findings = checkMissions(bytes, page);
+    QByteArray report;
+    for (const QString &finding : findings)
+        report += (file + QStringLiteral(": ") + finding + u'\n').toUtf8();
+    writeAll(QString(), report);
+    return findings.isEmpty() ? 0 : kExitFound;
+}
+
+void printError(const QString &message) {
+    QString line = message;
+    line.replace(QStringLiteral("\r\n"), QStringLiteral(" ")).replace(u'\n', u' ');
+    const QByteArray text = (QStringLiteral("loaddef: ") + line + u'\n').toUtf8();
+    std::fwrite(text.constData(), 1, static_cast<size_t>(text.size()), stderr);
+}
+
+} // namespace
+
+int main(int argc, char *argv[]) {
+    QCoreApplication app(argc, argv);
+    QCoreApplication::setApplicationName(QStringLiteral("loaddef"));
+    QCoreApplication::setApplicationVersion(QStringLiteral(LOADEDIT_VERSION));
+    ignoreFileSizeSignal();
+    try {
+        return run(QCoreApplication::arguments());
+    } catch (const UsageError &e) {
+        printError(e.message + QStringLiteral(" (see loaddef --help)"));
+    } catch (const Exception &e) {
+        printError(e.message());
+    } catch (const std::exception &e) {
+        printError(QString::fromLocal8Bit(e.what()));
+    }
+    return kExitError;
+}
