@@ -14,7 +14,8 @@ export ASAN_OPTIONS=detect_leaks=1
 export LSAN_OPTIONS="suppressions=$ROOT/tests/lsan.supp:print_suppressions=0"
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 status=0
-for target in fuzz_records fuzz_textid fuzz_row; do
+# FUZZ_TARGETS picks some of them.
+for target in ${FUZZ_TARGETS:-fuzz_records fuzz_textid fuzz_row fuzz_import}; do
     corpus="$ROOT/build-fuzz/corpus/$target"
     artifacts="$ROOT/build-fuzz/artifacts/$target/"
     mkdir -p "$corpus" "$artifacts"

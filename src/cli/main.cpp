@@ -139,11 +139,7 @@ int run(const QStringList &arguments) {
                                  QStringLiteral("show, export, import or check."));
     parser.addPositionalArgument(QStringLiteral("file"), QStringLiteral("The file to work on."));
 
-    // Help shows the program's name, not the path it was started by.
-    QStringList args = arguments;
-    if (!args.isEmpty())
-        args[0] = QStringLiteral("loaddef");
-    if (!parser.parse(args))
+    if (!parser.parse(arguments))
         usage(parser.errorText());
     if (parser.isSet(helpOption))
         parser.showHelp(0);
@@ -234,6 +230,10 @@ void printError(const QString &message) {
 } // namespace
 
 int main(int argc, char *argv[]) {
+    // Help names the program, not the path it was started by.
+    char name[] = "loaddef";
+    if (argc > 0)
+        argv[0] = name;
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("loaddef"));
     QCoreApplication::setApplicationVersion(QStringLiteral(LOADEDIT_VERSION));

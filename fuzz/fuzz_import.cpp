@@ -1,0 +1,49 @@
+// Any text either imports, or is refused with a message; what imports exports to text in either
+// format that imports to the same records again.
+#include "FuzzTargets.h"
+
+#include "Interchange.h"
+#include "format/Record.h"
+#include "platform/SysUtils.h"
+
+#include <cstdlib>
+
+using namespace qle;
+
+namespace {
+
+QByteArray importOrAbort(QByteArrayView text, InterchangeFormat format) {
+    try {
+        return importMissions(text, format, CodePage::editor(), QStringLiteral("fuzz"));
+    } catch (const EConvertError &) {
+        std::abort();
+    }
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
+    if (size == 0)
+        return 0;
+    // The first byte picks the format: 'j' for JSON, anything else CSV.
+    const InterchangeFormat format =
+        data[0] == 'j' ? InterchangeFormat::Json : InterchangeFormat::Csv;
+    const QByteArrayView text(reinterpret_cast<const char *>(data) + 1, qsizetype(size - 1));
+    QByteArray records;
+    try {
+        records = importMissions(text, format, CodePage::editor(), QStringLiteral("fuzz"));
+    } catch (const EConvertError &e) {
+        if (!e.message().startsWith(QStringLiteral("fuzz:")))
+            std::abort();
+        return 0;
+    }
+    if (records.size() % kRecordSize != 0)
+        std::abort();
+    for (const InterchangeFormat out : {InterchangeFormat::Csv, InterchangeFormat::Json}) {
+        const QByteArray again =
+            importOrAbort(exportMissions(records, out, CodePage::editor()), out);
+        if (again != records)
+            std::abort();
+    }
+    return 0;
+}
