@@ -35,12 +35,13 @@ QByteArray makeFile() {
     return bytes;
 }
 
-// Best of three wall-clock runs, or -1 when the program fails.
-double timeRuns(const QString &program, const QStringList &args) {
+// Best of three wall-clock runs, or -1 when the program fails. Standard output goes to `out`.
+double timeRuns(const QString &program, const QStringList &args, const QString &out = {}) {
     double best = -1;
     for (int run = 0; run < 3; ++run) {
         QProcess p;
         p.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        p.setStandardOutputFile(out.isEmpty() ? QProcess::nullDevice() : out);
         QElapsedTimer timer;
         timer.start();
         p.start(program, args);
@@ -76,13 +77,17 @@ int main(int argc, char *argv[]) {
     const QString back = dir.filePath(QStringLiteral("back.def"));
 
     std::printf("loaddef, %d records (%.0f MB):\n", kRecords, kRecords * kRecordSize / 1e6);
-    const double exportCsv = timeRuns(loaddef, {"export", def, "-o", csv});
+    // As the Python script writes its file, and as a shell redirects standard output: neither
+    // syncs to disk. With -o loaddef also replaces the file atomically and syncs it.
+    const double exportCsv = timeRuns(loaddef, {"export", def}, csv);
+    const double exportCsvSynced = timeRuns(loaddef, {"export", def, "-o", csv});
     const double importCsv = timeRuns(loaddef, {"import", csv, "-o", back});
     const bool csvBack = contents(back) == contents(def);
     const double exportJson = timeRuns(loaddef, {"export", def, "--format", "json", "-o", json});
     const double importJson = timeRuns(loaddef, {"import", json, "-o", back});
     const bool jsonBack = contents(back) == contents(def);
-    std::printf("  export to CSV   %6.3f s\n", exportCsv);
+    std::printf("  export to CSV   %6.3f s   (with -o, synced: %.3f s)\n", exportCsv,
+                exportCsvSynced);
     std::printf("  import CSV      %6.3f s   (same bytes back: %s)\n", importCsv,
                 csvBack ? "yes" : "NO");
     std::printf("  export to JSON  %6.3f s\n", exportJson);

@@ -4,27 +4,41 @@ namespace qle::interchange {
 
 namespace {
 
-bool isCsvSpecial(QByteArrayView utf8) {
-    return utf8.size() == 1 &&
-           (utf8[0] == ',' || utf8[0] == '"' || utf8[0] == '\r' || utf8[0] == '\n');
+ByteForms csvForms(const CodePage &page) {
+    ByteForms forms{};
+    for (int b = 1; b < 256; ++b) {
+        const QByteArrayView utf8 = page.utf8(static_cast<unsigned char>(b));
+        ByteForm &f = forms[static_cast<size_t>(b)];
+        std::memcpy(f.bytes, utf8.data(), static_cast<size_t>(utf8.size()));
+        f.size = static_cast<quint8>(utf8.size());
+        const char c = utf8.size() == 1 ? utf8[0] : '\0';
+        f.special = c == ',' || c == '"' || c == '\r' || c == '\n';
+        f.quote = c == '"';
+    }
+    return forms;
 }
 
-void putField(Writer &out, QByteArrayView bytes, const CodePage &page) {
+void putField(Writer &out, QByteArrayView bytes, const ByteForms &forms) {
+    // Every byte may be a doubled quote, and the field may need its own two.
+    out.reserve((bytes.size() + 2) * kMaxByteForm);
     bool quote = false;
     for (const char b : bytes)
-        quote = quote || isCsvSpecial(page.utf8(static_cast<unsigned char>(b)));
-    // Three UTF-8 bytes a character at most, or two for a doubled quote, and the quotes.
-    out.reserve(bytes.size() * 3 + 2);
-    if (quote)
-        out.put('"');
-    for (const char b : bytes) {
-        const QByteArrayView utf8 = page.utf8(static_cast<unsigned char>(b));
-        if (quote && utf8 == "\"")
-            out.put('"');
-        out.put(utf8);
+        quote = quote || forms[static_cast<unsigned char>(b)].special;
+    char *p = out.cursor();
+    if (!quote) {
+        out.advance(putForms(p, bytes, forms));
+        return;
     }
-    if (quote)
-        out.put('"');
+    *p++ = '"';
+    for (const char b : bytes) {
+        const ByteForm &f = forms[static_cast<unsigned char>(b)];
+        if (f.quote)
+            *p++ = '"';
+        std::memcpy(p, f.bytes, kMaxByteForm);
+        p += f.size;
+    }
+    *p++ = '"';
+    out.advance(p);
 }
 
 // Reads RFC 4180 records. Lines may end in CRLF, LF or CR; line numbers count them all, so a
@@ -114,22 +128,21 @@ private:
 } // namespace
 
 QByteArray exportCsv(QByteArrayView records, const CodePage &page) {
-    Writer out;
-    out.reserve(records.size() + 64);
+    const ByteForms forms = csvForms(page);
+    // Texts in a real file are shorter than their fields: the file's size is usually enough.
+    Writer out(records.size() + 64);
     out.put("name,filename,textid\n");
     for (const char *r = records.data(); r < records.data() + records.size(); r += kRecordSize) {
         putField(out, QByteArrayView(r + kNameField.offset, textFieldLength(r + kNameField.offset)),
-                 page);
-        out.reserve(1);
-        out.put(',');
+                 forms);
+        out.put(",");
         putField(
             out,
             QByteArrayView(r + kFilenameField.offset, textFieldLength(r + kFilenameField.offset)),
-            page);
+            forms);
         char digits[16];
         const int length =
             std::snprintf(digits, sizeof digits, ",%u\n", decodeTextid(r + kTextidField.offset));
-        out.reserve(length);
         out.put(QByteArrayView(digits, length));
     }
     return out.take();

@@ -1,10 +1,21 @@
 #include "InterchangeDetail.h"
 
+#include "platform/FileIO.h"
 #include "platform/SysUtils.h"
 
 namespace qle {
 
 namespace interchange {
+
+Writer::Writer(qsizetype expected) {
+    grow(expected);
+}
+
+void Writer::grow(qsizetype needed) {
+    m_bytes.resize(std::max(m_bytes.size() * 2, needed));
+    // Filling a large buffer is several times faster in huge pages.
+    adviseHugePages(m_bytes.data() + m_used, m_bytes.size() - m_used);
+}
 
 void requireDefined(const char *record, qsizetype index, const CodePage &page) {
     for (const FieldLayout field : {kNameField, kFilenameField}) {

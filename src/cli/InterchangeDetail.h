@@ -9,22 +9,27 @@
 #include <QList>
 #include <QString>
 
+#include <array>
 #include <cstring>
 
 namespace qle::interchange {
 
 inline constexpr const char *kFieldNames[] = {"name", "filename", "textid"};
 
-// An output buffer written through a pointer; callers reserve the most a step can write.
+// An output buffer written through a pointer. Callers reserve the most a step can write, then
+// write at cursor() and move it on with advance().
 class Writer {
 public:
+    explicit Writer(qsizetype expected);
     void reserve(qsizetype extra) {
         if (m_used + extra > m_bytes.size())
-            m_bytes.resize(std::max(m_bytes.size() * 2, m_used + extra));
+            grow(m_used + extra);
     }
-    void put(char c) { m_bytes.data()[m_used++] = c; }
+    char *cursor() { return m_bytes.data() + m_used; }
+    void advance(char *to) { m_used = to - m_bytes.data(); }
     void put(QByteArrayView s) {
-        std::memcpy(m_bytes.data() + m_used, s.data(), static_cast<size_t>(s.size()));
+        reserve(s.size());
+        std::memcpy(cursor(), s.data(), static_cast<size_t>(s.size()));
         m_used += s.size();
     }
     QByteArray take() {
@@ -33,9 +38,32 @@ public:
     }
 
 private:
+    void grow(qsizetype needed);
+
     QByteArray m_bytes;
     qsizetype m_used = 0;
 };
+
+// What each byte of a text field becomes in the output: its character in UTF-8, escaped as the
+// format needs. Written as one 8-byte copy a byte, so the writers run at memory speed.
+struct ByteForm {
+    char bytes[8];
+    quint8 size;
+    bool special; // CSV: the field needs quotes
+    bool quote;   // CSV: a quote, doubled inside quotes
+};
+using ByteForms = std::array<ByteForm, 256>;
+inline constexpr qsizetype kMaxByteForm = 8;
+
+// Copies the forms of a field's bytes to `p`, which has room for kMaxByteForm a byte.
+inline char *putForms(char *p, QByteArrayView bytes, const ByteForms &forms) {
+    for (const char b : bytes) {
+        const ByteForm &f = forms[static_cast<unsigned char>(b)];
+        std::memcpy(p, f.bytes, kMaxByteForm);
+        p += f.size;
+    }
+    return p;
+}
 
 // Throws unless every byte of the record's texts has a character in the code page.
 void requireDefined(const char *record, qsizetype index, const CodePage &page);

@@ -6,46 +6,34 @@ namespace qle::interchange {
 
 namespace {
 
-void putString(Writer &out, QByteArrayView bytes, const CodePage &page) {
-    // "\u00XX" is the longest form of one byte.
-    out.reserve(bytes.size() * 6 + 2);
-    out.put('"');
-    for (const char b : bytes) {
+ByteForms jsonForms(const CodePage &page) {
+    ByteForms forms{};
+    for (int b = 1; b < 256; ++b) {
         const QByteArrayView utf8 = page.utf8(static_cast<unsigned char>(b));
-        const char c = utf8[0];
-        if (utf8.size() > 1 || (static_cast<unsigned char>(c) >= 0x20 && c != '"' && c != '\\')) {
-            out.put(utf8);
-            continue;
-        }
-        out.put('\\');
-        switch (c) {
-        case '"':
-        case '\\':
-            out.put(c);
-            break;
-        case '\b':
-            out.put('b');
-            break;
-        case '\f':
-            out.put('f');
-            break;
-        case '\n':
-            out.put('n');
-            break;
-        case '\r':
-            out.put('r');
-            break;
-        case '\t':
-            out.put('t');
-            break;
-        default: {
-            char escape[8];
-            std::snprintf(escape, sizeof escape, "u%04x", static_cast<unsigned>(c));
-            out.put(QByteArrayView(escape, 5));
-        }
-        }
+        QByteArray form = utf8.toByteArray();
+        const char c = utf8.size() == 1 ? utf8[0] : '\x7F';
+        static const char kShort[] = {'b', 't', 'n', 0, 'f', 'r'};
+        if (c == '"' || c == '\\')
+            form = QByteArray("\\") + c;
+        else if (c >= '\b' && c <= '\r' && kShort[c - '\b'])
+            form = QByteArray("\\") + kShort[c - '\b'];
+        else if (static_cast<unsigned char>(c) < 0x20)
+            form = QByteArray("\\u00") +
+                   QByteArray::number(static_cast<unsigned char>(c), 16).rightJustified(2, '0');
+        ByteForm &f = forms[static_cast<size_t>(b)];
+        std::memcpy(f.bytes, form.constData(), static_cast<size_t>(form.size()));
+        f.size = static_cast<quint8>(form.size());
     }
-    out.put('"');
+    return forms;
+}
+
+void putString(Writer &out, QByteArrayView bytes, const ByteForms &forms) {
+    out.reserve((bytes.size() + 2) * kMaxByteForm);
+    char *p = out.cursor();
+    *p++ = '"';
+    p = putForms(p, bytes, forms);
+    *p++ = '"';
+    out.advance(p);
 }
 
 // A strict RFC 8259 reader for the one shape the format has: an array of objects whose values
@@ -264,29 +252,25 @@ private:
 } // namespace
 
 QByteArray exportJson(QByteArrayView records, const CodePage &page) {
-    Writer out;
-    out.reserve(records.size() * 2 + 64);
+    const ByteForms forms = jsonForms(page);
+    Writer out(records.size() * 2 + 64);
     out.put(records.isEmpty() ? "[" : "[\n");
     for (const char *r = records.data(); r < records.data() + records.size(); r += kRecordSize) {
-        out.reserve(16);
         out.put("  {\"name\": ");
         putString(out,
                   QByteArrayView(r + kNameField.offset, textFieldLength(r + kNameField.offset)),
-                  page);
-        out.reserve(16);
+                  forms);
         out.put(", \"filename\": ");
         putString(
             out,
             QByteArrayView(r + kFilenameField.offset, textFieldLength(r + kFilenameField.offset)),
-            page);
+            forms);
         char tail[32];
         const bool last = r + kRecordSize == records.data() + records.size();
         const int length = std::snprintf(tail, sizeof tail, ", \"textid\": %u}%s\n",
                                          decodeTextid(r + kTextidField.offset), last ? "" : ",");
-        out.reserve(length);
         out.put(QByteArrayView(tail, length));
     }
-    out.reserve(2);
     out.put("]\n");
     return out.take();
 }

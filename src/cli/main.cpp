@@ -62,6 +62,7 @@ QByteArray readAll(const QString &path, qint64 maxSize) {
         qint64 size = 0;
         FileHandle file = openRegularFileForReading(path, maxSize, &size);
         bytes.resize(size);
+        adviseHugePages(bytes.data(), size);
         if (readFully(file.fd(), bytes.data(), size) != size)
             throw EOSError(
                 EIO,
