@@ -4,4 +4,8 @@ set -euo pipefail
 source "$(dirname "$0")/setup.sh"
 ensure_packages "${BASE_PACKAGES[@]}"
 build_tree "$ROOT/build"
-QT_QPA_PLATFORM=offscreen "$ROOT/build/tools/loadedit-screenshots" "$ROOT/docs" "$@"
+shoot() { QT_QPA_PLATFORM=offscreen "$ROOT/build/tools/loadedit-screenshots" "$ROOT/docs" "$@"; }
+shoot
+# As on a machine without Tahoma and Verdana, and on a screen of twice the usual density.
+shoot --variant fallback --fallback-fonts
+QT_SCALE_FACTOR=2 shoot --variant hidpi

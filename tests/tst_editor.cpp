@@ -11,12 +11,15 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QFileDialog>
+#include <QFontDatabase>
+#include <QFontInfo>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
@@ -166,6 +169,8 @@ private slots:
     void aboutText();
     void errorDisplayAppendsPeriod_data();
     void errorDisplayAppendsPeriod();
+    void textsFit_data();
+    void textsFit();
 
 private:
     QString path(const QString &name) const { return m_dir->filePath(name); }
@@ -532,6 +537,56 @@ void TestEditor::errorDisplayAppendsPeriod() {
     QFETCH(QString, message);
     QFETCH(QString, shown);
     QCOMPARE(errorDisplayText(message), shown);
+}
+
+void TestEditor::textsFit_data() {
+    QTest::addColumn<bool>("tahoma");
+    QTest::addColumn<bool>("polish");
+    QTest::newRow("Tahoma, English") << true << false;
+    QTest::newRow("Tahoma, Polish") << true << true;
+    QTest::newRow("fallback font, English") << false << false;
+    QTest::newRow("fallback font, Polish") << false << true;
+}
+
+// The windows have fixed sizes, so a wider font or a longer caption must still fit: no caption
+// cut off, no control beyond its window, no label running into its field.
+void TestEditor::textsFit() {
+    QFETCH(bool, tahoma);
+    QFETCH(bool, polish);
+    if (!tahoma)
+        QFontDatabase::removeAllApplicationFonts();
+    const auto restore = qScopeGuard([] { registerInterfaceFonts(); });
+    EditorWindows w;
+    w.frmMain.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w.frmMain));
+    if (polish)
+        w.frmMain.Polski1->trigger();
+    w.frmDo.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w.frmDo));
+    QCOMPARE(QFontInfo(w.frmMain.btnSaveas->font()).family() == u"Tahoma", tahoma);
+
+    for (QWidget *window : {static_cast<QWidget *>(&w.frmMain), static_cast<QWidget *>(&w.frmDo)}) {
+        for (QWidget *c : window->findChildren<QWidget *>()) {
+            if (!c->isVisible() || !c->parentWidget())
+                continue;
+            QVERIFY2(c->parentWidget()->rect().contains(c->geometry()),
+                     qPrintable(c->objectName()));
+        }
+        for (QPushButton *b : window->findChildren<QPushButton *>()) {
+            const QString text = QString(b->text()).remove(u'&');
+            // A push button's bevel takes a few pixels on each side.
+            QVERIFY2(b->fontMetrics().horizontalAdvance(text) + 8 <= b->width(), qPrintable(text));
+        }
+        for (QLabel *l : window->findChildren<QLabel *>()) {
+            if (!l->isVisible())
+                continue;
+            QVERIFY2(l->sizeHint().width() <= l->width(), qPrintable(l->text()));
+            if (l->buddy())
+                QVERIFY2(l->geometry().right() < l->buddy()->geometry().left(),
+                         qPrintable(l->text()));
+        }
+    }
+    w.frmDo.hide();
 }
 
 QTEST_MAIN(TestEditor)

@@ -1,5 +1,8 @@
 // Renders the editor's windows into PNG files for the documentation, from a small mission list
 // made here, so the pictures always show the program as it is built.
+//   loadedit-screenshots DIR [--variant NAME] [--fallback-fonts]
+// --variant adds "-NAME" to the file names; --fallback-fonts leaves out the Tahoma that the editor
+// would load, to show the windows as on a machine without it.
 #include "EditorWindows.h"
 #include "Fonts.h"
 #include "MissionModel.h"
@@ -17,9 +20,14 @@
 
 namespace {
 
+QString g_variant;
+
 bool save(QWidget &window, const QDir &dir, const char *name) {
     QApplication::processEvents();
-    const QString path = dir.filePath(QString::fromLatin1(name));
+    QString file = QString::fromLatin1(name);
+    if (!g_variant.isEmpty())
+        file.insert(file.lastIndexOf(u'.'), u'-' + g_variant);
+    const QString path = dir.filePath(file);
     if (!window.grab().save(path)) {
         std::fprintf(stderr, "cannot write %s\n", qPrintable(path));
         return false;
@@ -43,8 +51,16 @@ bool shootDialog(EditorWindows &w, const QDir &dir, const char *name) {
 
 int main(int argc, char *argv[]) {
     QApplication app(argc, argv);
-    registerInterfaceFonts();
-    const QDir dir(argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral("docs"));
+    QStringList args = QApplication::arguments().mid(1);
+    const bool fallbackFonts = args.removeAll(QStringLiteral("--fallback-fonts")) > 0;
+    if (const qsizetype at = args.indexOf(QStringLiteral("--variant"));
+        at >= 0 && at + 1 < args.size()) {
+        g_variant = args[at + 1];
+        args.remove(at, 2);
+    }
+    if (!fallbackFonts)
+        registerInterfaceFonts();
+    const QDir dir(args.value(0, QStringLiteral("docs")));
 
     EditorWindows w;
     TfrmMain &f = w.frmMain;

@@ -4,3 +4,11 @@
 // so it is registered with the application when the system does not list it already. Without it
 // Qt falls back to the closest sans-serif font.
 void registerInterfaceFonts();
+
+class QWidget;
+
+// Makes a label's or a button's caption fit its fixed room: with a wider fallback font, or a
+// longer caption, the font is made smaller a pixel at a time, down to 8 pixels, instead of
+// letting the text run under the next control or past the button's edge. A caption that fits is
+// shown at the designed size.
+void fitCaption(QWidget *control);

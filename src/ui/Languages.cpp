@@ -1,5 +1,6 @@
 #include "Languages.h"
 
+#include "Fonts.h"
 #include "MissionModel.h"
 #include "uDo.h"
 #include "uMain.h"
@@ -25,7 +26,12 @@ template <auto Member> auto setMenu() {
 }
 
 template <auto Member> auto setText() {
-    return [](TfrmMain &f, const QString &t) { (f.*Member)->setText(t); };
+    return [](TfrmMain &f, const QString &t) {
+        (f.*Member)->setText(t);
+        if constexpr (std::is_base_of_v<QWidget, std::remove_pointer_t<
+                                                     std::remove_reference_t<decltype(f.*Member)>>>)
+            fitCaption(f.*Member);
+    };
 }
 
 template <auto Member> auto setDialogText() {
@@ -35,8 +41,7 @@ template <auto Member> auto setDialogText() {
         auto *control = f.frmDo->*Member;
         control->setText(t);
         // Labels size themselves to their text, whichever language it is in.
-        if constexpr (std::is_same_v<decltype(control), QLabel *>)
-            control->adjustSize();
+        fitCaption(control);
     };
 }
 

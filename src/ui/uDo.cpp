@@ -1,5 +1,7 @@
 #include "uDo.h"
 
+#include "Fonts.h"
+
 #include "MissionModel.h"
 #include "uMain.h"
 
@@ -105,6 +107,7 @@ void TfrmDo::FormShow() {
         btnDo->setText(Tag == -1 ? QStringLiteral("Add") : QStringLiteral("Modify"));
     else if (m_frmMain->Polski1->isChecked())
         btnDo->setText(Tag == -1 ? QStringLiteral("Dodaj") : QStringLiteral("Modyfikuj"));
+    fitCaption(btnDo);
 }
 
 void TfrmDo::btnDoClick() {
