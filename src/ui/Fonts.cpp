@@ -22,7 +22,7 @@ void fitCaption(QWidget *control) {
     if (auto *label = qobject_cast<QLabel *>(control)) {
         text = label->text();
         const QWidget *next = label->buddy();
-        room = (next ? next->x() - 4 : label->parentWidget()->width()) - label->x();
+        room = (next ? next->x() - 2 : label->parentWidget()->width()) - label->x();
     } else if (auto *button = qobject_cast<QAbstractButton *>(control)) {
         text = button->text();
         // The bevel takes a few pixels on each side.
