@@ -4,7 +4,7 @@
 set -euo pipefail
 source "$(dirname "$0")/scripts/setup.sh"
 
-ensure_packages "${BASE_PACKAGES[@]}" ${EXTRA_TEST_PACKAGES:-}
+ensure_packages "${BASE_PACKAGES[@]}" "${TEST_PACKAGES[@]}" ${EXTRA_TEST_PACKAGES:-}
 export QT_QPA_PLATFORM=offscreen
 
 build_tree "$ROOT/build"

@@ -16,7 +16,7 @@ int main(int argc, char *argv[]) {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QString::fromLatin1(kApplicationTitle));
     QApplication::setApplicationDisplayName(QString::fromLatin1(kApplicationTitle));
-    QApplication::setDesktopFileName(QStringLiteral("quorvix-load-editor"));
+    QApplication::setDesktopFileName(QStringLiteral("example.quorvix.LoadEditor"));
     qle::ignoreFileSizeSignal();
     try {
         qle::CodePage::verifyAvailable();
