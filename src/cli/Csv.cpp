@@ -5,13 +5,9 @@ namespace qle::interchange {
 namespace {
 
 ByteForms csvForms(const CodePage &page) {
-    ByteForms forms{};
-    for (int b = 1; b < 256; ++b) {
-        const QByteArrayView utf8 = page.utf8(static_cast<unsigned char>(b));
-        ByteForm &f = forms[static_cast<size_t>(b)];
-        std::memcpy(f.bytes, utf8.data(), static_cast<size_t>(utf8.size()));
-        f.size = static_cast<quint8>(utf8.size());
-        const char c = utf8.size() == 1 ? utf8[0] : '\0';
+    ByteForms forms = makeByteForms(page, {});
+    for (ByteForm &f : forms) {
+        const char c = f.size == 1 ? f.bytes[0] : '\0';
         f.special = c == ',' || c == '"' || c == '\r' || c == '\n';
         f.quote = c == '"';
     }

@@ -17,6 +17,21 @@ void Writer::grow(qsizetype needed) {
     adviseHugePages(m_bytes.data() + m_used, m_bytes.size() - m_used);
 }
 
+ByteForms makeByteForms(const CodePage &page, const std::function<QByteArray(char)> &escape) {
+    ByteForms forms{};
+    for (int b = 1; b < 256; ++b) {
+        const QByteArrayView utf8 = page.utf8(static_cast<unsigned char>(b));
+        QByteArray form = utf8.size() == 1 && escape ? escape(utf8[0]) : QByteArray();
+        if (form.isEmpty())
+            form = utf8.toByteArray();
+        Q_ASSERT(form.size() <= kMaxByteForm);
+        ByteForm &f = forms[static_cast<size_t>(b)];
+        std::memcpy(f.bytes, form.constData(), static_cast<size_t>(form.size()));
+        f.size = static_cast<quint8>(form.size());
+    }
+    return forms;
+}
+
 void requireDefined(const char *record, qsizetype index, const CodePage &page) {
     for (const FieldLayout field : {kNameField, kFilenameField}) {
         const QByteArrayView text(record + field.offset, textFieldLength(record + field.offset));

@@ -11,6 +11,7 @@
 
 #include <array>
 #include <cstring>
+#include <functional>
 
 namespace qle::interchange {
 
@@ -54,6 +55,10 @@ struct ByteForm {
 };
 using ByteForms = std::array<ByteForm, 256>;
 inline constexpr qsizetype kMaxByteForm = 8;
+
+// The forms of bytes 01-FF: each character's UTF-8, or for a one-byte character what `escape`
+// makes of it when that is not empty.
+ByteForms makeByteForms(const CodePage &page, const std::function<QByteArray(char)> &escape);
 
 // Copies the forms of a field's bytes to `p`, which has room for kMaxByteForm a byte.
 inline char *putForms(char *p, QByteArrayView bytes, const ByteForms &forms) {

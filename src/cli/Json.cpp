@@ -7,24 +7,17 @@ namespace qle::interchange {
 namespace {
 
 ByteForms jsonForms(const CodePage &page) {
-    ByteForms forms{};
-    for (int b = 1; b < 256; ++b) {
-        const QByteArrayView utf8 = page.utf8(static_cast<unsigned char>(b));
-        QByteArray form = utf8.toByteArray();
-        const char c = utf8.size() == 1 ? utf8[0] : '\x7F';
+    return makeByteForms(page, [](char c) {
         static const char kShort[] = {'b', 't', 'n', 0, 'f', 'r'};
         if (c == '"' || c == '\\')
-            form = QByteArray("\\") + c;
-        else if (c >= '\b' && c <= '\r' && kShort[c - '\b'])
-            form = QByteArray("\\") + kShort[c - '\b'];
-        else if (static_cast<unsigned char>(c) < 0x20)
-            form = QByteArray("\\u00") +
+            return QByteArray("\\") + c;
+        if (c >= '\b' && c <= '\r' && kShort[c - '\b'])
+            return QByteArray("\\") + kShort[c - '\b'];
+        if (static_cast<unsigned char>(c) < 0x20)
+            return QByteArray("\\u00") +
                    QByteArray::number(static_cast<unsigned char>(c), 16).rightJustified(2, '0');
-        ByteForm &f = forms[static_cast<size_t>(b)];
-        std::memcpy(f.bytes, form.constData(), static_cast<size_t>(form.size()));
-        f.size = static_cast<quint8>(form.size());
-    }
-    return forms;
+        return QByteArray();
+    });
 }
 
 void putString(Writer &out, QByteArrayView bytes, const ByteForms &forms) {
