@@ -25,16 +25,18 @@ bool CodePage::build(const QString &name) {
     if (!encoder.isValid())
         return false;
 
-    // A code page of one byte per character encodes each character of the BMP as at most one byte
-    // (one it knows, a substitute, or nothing for the ones ICU ignores). A multi-byte or stateful
-    // encoding needs more.
-    QString bmp;
-    bmp.reserve(0x10000 - 0x800);
-    for (char32_t c = 1; c < 0x10000; ++c)
-        if (!isSurrogate(char16_t(c)))
-            bmp.append(QChar(char16_t(c)));
-    const QByteArray encoded = encoder.encode(bmp);
-    if (encoded.size() > bmp.size())
+    // A code page of one byte per character encodes each character as at most one byte (one it
+    // knows, a substitute, or nothing for the ones ICU ignores). A multi-byte or stateful
+    // encoding needs more for some of these: Latin, Greek and Cyrillic letters, punctuation, kana,
+    // ideographs, Hangul. A sample keeps start-up fast; the whole BMP would take milliseconds.
+    constexpr std::pair<char16_t, char16_t> kSample[] = {
+        {0x0001, 0x04FF}, {0x2000, 0x206F}, {0x3000, 0x30FF}, {0x4E00, 0x4EFF}, {0xAC00, 0xACFF}};
+    QString sample;
+    for (const auto &[first, last] : kSample)
+        for (char32_t c = first; c <= last; ++c)
+            sample.append(QChar(char16_t(c)));
+    const QByteArray encoded = encoder.encode(sample);
+    if (encoded.size() > sample.size())
         return false;
 
     QByteArray all(256, Qt::Uninitialized);
