@@ -143,14 +143,13 @@ QString CodePage::decode(QByteArrayView bytes) const {
     return text;
 }
 
-bool CodePage::encode(QStringView text, QByteArray &out) const {
-    out.resize(text.size());
-    char *p = out.data();
-    for (const QChar c : text) {
-        const int b = byteFor(c.unicode());
+bool CodePage::encode(QStringView text, char *out, qsizetype capacity) const {
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const int b = byteFor(text[i].unicode());
         if (b < 0)
             return false;
-        *p++ = static_cast<char>(b);
+        if (i < capacity)
+            out[i] = static_cast<char>(b);
     }
     return true;
 }

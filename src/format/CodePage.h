@@ -41,8 +41,9 @@ public:
 
     // An undefined byte decodes to U+FFFD; callers that must not lose it check first.
     QString decode(QByteArrayView bytes) const;
-    // Returns false, leaving `out` unspecified, when a character has no byte in the code page.
-    bool encode(QStringView text, QByteArray &out) const;
+    // One byte a character, the first `capacity` of them written to `out`. Returns false, with
+    // `out` unspecified, when a character has no byte in the code page.
+    bool encode(QStringView text, char *out, qsizetype capacity) const;
     // The index of the first character with no byte in the code page, or -1.
     qsizetype firstUnencodable(QStringView text) const;
 

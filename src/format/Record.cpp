@@ -22,13 +22,13 @@ qsizetype firstUnstorable(QStringView text, const CodePage &page) {
 }
 
 EncodeResult encodeTextField(QStringView text, char *field, const CodePage &page) {
-    QByteArray bytes;
-    if (text.contains(QChar(0)) || !page.encode(text, bytes))
+    char bytes[kTextFieldSize];
+    if (text.contains(QChar(0)) || !page.encode(text, bytes, kTextFieldSize))
         return EncodeResult::Unencodable;
-    if (bytes.size() > kTextFieldSize)
+    if (text.size() > kTextFieldSize)
         return EncodeResult::TooLong;
     std::memset(field, 0, kTextFieldSize);
-    std::memcpy(field, bytes.constData(), static_cast<size_t>(bytes.size()));
+    std::memcpy(field, bytes, static_cast<size_t>(text.size()));
     return EncodeResult::Ok;
 }
 
