@@ -4,6 +4,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <sys/stat.h>
+
 #include "TestFiles.h"
 
 using testfiles::readBytes;
@@ -52,6 +54,7 @@ private slots:
     void roundTrip();
     void importAccepts_data();
     void importAccepts();
+    void importReadsFifo();
     void importRefuses_data();
     void importRefuses();
     void showAndCheck_data();
@@ -203,6 +206,22 @@ void TestLoaddef::importAccepts() {
     QCOMPARE(r.err, QByteArray());
     QCOMPARE(r.exitCode, 0);
     QCOMPARE(readBytes(path("out.def")).toHex(), records.toHex());
+}
+
+// As `loaddef import <(command) ...` gives it: a FIFO, whose size is unknown until it ends.
+void TestLoaddef::importReadsFifo() {
+    const QString fifo = path("fifo");
+    QVERIFY(::mkfifo(QFile::encodeName(fifo).constData(), 0600) == 0);
+    QProcess p;
+    p.start(LOADDEF_PATH, {"import", fifo, "--format", "csv", "-o", path("out.def")});
+    QFile writer(fifo);
+    QVERIFY(writer.open(QIODevice::WriteOnly));
+    writer.write("name,filename,textid\na,b.tga,1\n");
+    writer.close();
+    QVERIFY(p.waitForFinished());
+    QCOMPARE(p.readAllStandardError(), QByteArray());
+    QCOMPARE(p.exitCode(), 0);
+    QCOMPARE(readBytes(path("out.def")), record("a", "b.tga", 1));
 }
 
 void TestLoaddef::importRefuses_data() {

@@ -42,26 +42,17 @@ struct UsageError {
                                       : name + QStringLiteral(": ") + e.message());
 }
 
-QByteArray readAll(const QString &path, qint64 maxSize) {
+// A load.def to read must be a regular file, as in the editor; the text to import may come from
+// anywhere a shell can point: standard input, a pipe, a FIFO.
+QByteArray readAll(const QString &path, qint64 maxSize, bool anyStream) {
     try {
-        QByteArray bytes;
-        if (path == kStdio) {
-            constexpr qint64 kChunk = 1 << 20;
-            for (;;) {
-                const qsizetype used = bytes.size();
-                bytes.resize(used + kChunk);
-                const qint64 got = readFully(STDIN_FILENO, bytes.data() + used, kChunk);
-                bytes.resize(used + got);
-                if (got < kChunk)
-                    return bytes;
-                if (bytes.size() > maxSize)
-                    throw EOSError(EFBIG,
-                                   QStringLiteral("the input is over %1 bytes long").arg(maxSize));
-            }
-        }
+        if (path == kStdio)
+            return readStream(STDIN_FILENO, maxSize);
+        if (anyStream)
+            return readStream(openForReading(path).fd(), maxSize);
         qint64 size = 0;
         FileHandle file = openRegularFileForReading(path, maxSize, &size);
-        bytes.resize(size);
+        QByteArray bytes(size, Qt::Uninitialized);
         adviseHugePages(bytes.data(), size);
         if (readFully(file.fd(), bytes.data(), size) != size)
             throw EOSError(
@@ -189,13 +180,13 @@ int run(const QStringList &arguments) {
                           .arg(file == kStdio ? QStringLiteral("standard input") : file));
             format = formatNamed(suffix);
         }
-        const QByteArray text = readAll(file, kMaxTextSize);
+        const QByteArray text = readAll(file, kMaxTextSize, true);
         const QString source = file == kStdio ? QStringLiteral("<stdin>") : file;
         writeAll(parser.value(outputOption), importMissions(text, format, page, source));
         return 0;
     }
 
-    const QByteArray bytes = readAll(file, kMaxFileSize);
+    const QByteArray bytes = readAll(file, kMaxFileSize, false);
     if (command == u"export") {
         const InterchangeFormat format = parser.isSet(formatOption)
                                              ? formatNamed(parser.value(formatOption))

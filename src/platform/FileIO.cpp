@@ -94,6 +94,33 @@ FileHandle openRegularFileForReading(const QString &path, qint64 maxSize, qint64
     return file;
 }
 
+FileHandle openForReading(const QString &path) {
+    FileHandle file(::open(nativePath(path).constData(), O_RDONLY | O_CLOEXEC | O_NOCTTY));
+    if (file.fd() < 0)
+        raiseLastOSError();
+    struct stat st {};
+    if (::fstat(file.fd(), &st) != 0)
+        raiseLastOSError();
+    if (S_ISDIR(st.st_mode))
+        throw EOSError(EISDIR);
+    return file;
+}
+
+QByteArray readStream(int fd, qint64 maxSize) {
+    constexpr qint64 kChunk = 1 << 20;
+    QByteArray bytes;
+    for (;;) {
+        const qsizetype used = bytes.size();
+        bytes.resize(used + kChunk);
+        const qint64 got = readFully(fd, bytes.data() + used, kChunk);
+        bytes.resize(used + got);
+        if (got < kChunk)
+            return bytes;
+        if (bytes.size() > maxSize)
+            throw EOSError(EFBIG, QStringLiteral("the input is over %1 bytes long").arg(maxSize));
+    }
+}
+
 qint64 readFully(int fd, char *buffer, qint64 count) {
     qint64 done = 0;
     while (done < count) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QByteArrayView>
 #include <QString>
 
@@ -30,6 +31,14 @@ private:
 // Opens a regular file for reading. Devices, FIFOs and folders are refused (a read of /dev/zero
 // would never end), and so is a file larger than maxSize. Throws EOSError.
 FileHandle openRegularFileForReading(const QString &path, qint64 maxSize, qint64 *size);
+
+// Opens a file, a FIFO or a device for reading, waiting for a FIFO's writer as a shell's process
+// substitution needs. A folder is refused. Throws EOSError.
+FileHandle openForReading(const QString &path);
+
+// Reads a stream (standard input, a pipe, any file) to its end. Throws EOSError when a read fails
+// or the stream holds more than maxSize bytes.
+QByteArray readStream(int fd, qint64 maxSize);
 
 // Reads until `count` bytes arrived or the file ended; returns how many arrived. A failed read
 // throws EOSError: a short result means only end of file.
