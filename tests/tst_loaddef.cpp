@@ -397,6 +397,7 @@ void TestLoaddef::usageErrors() {
 void TestLoaddef::ioErrors() {
     writeBytes(path("in.def"), record("a", "b", 1));
     writeBytes(path("in.csv"), "name,filename,textid\na,b,1\n");
+    writeBytes(path("greek.def"), record("ok", "", 1) + record("", "\xE1\xD2", 2));
     const struct {
         QStringList args;
         QString message;
@@ -409,12 +410,17 @@ void TestLoaddef::ioErrors() {
         {{"import", path("in.csv"), "-o", m_dir->path()},
          m_dir->path() + ": System Error.  Code: 21. Is a directory"},
         {{"export", path("in.def"), "-o", "/dev/full"}, "/dev/full is not a regular file."},
+        // A byte the code page has no character for would not come back: no stand-in.
+        {{"export", path("greek.def"), "--codepage", "windows-1253", "-o", path("greek.csv")},
+         path("greek.def") +
+             ": record 2, filename: byte 0xd2 has no character in the windows-1253 code page"},
     };
     for (const auto &c : cases) {
         const Result r = loaddef(c.args);
         QCOMPARE(QString::fromUtf8(r.err), "loaddef: " + c.message + "\n");
         QCOMPARE(r.exitCode, 2);
     }
+    QVERIFY(!QFile::exists(path("greek.csv")));
 
     // A full disk behind standard output is an error, not a silent success.
     QProcess p;
