@@ -65,17 +65,27 @@ void FileHandle::close() {
         raiseLastOSError();
 }
 
-FileHandle openRegularFileForReading(const QString &path, qint64 maxSize, qint64 *size) {
-    // O_NONBLOCK keeps the open of a FIFO from waiting for a writer; it is refused below anyway.
+namespace {
+
+// Opens for reading anything but a folder.
+FileHandle openNotFolder(const QString &path, int extraFlags, struct stat *st) {
     FileHandle file(
-        ::open(nativePath(path).constData(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
+        ::open(nativePath(path).constData(), O_RDONLY | O_CLOEXEC | O_NOCTTY | extraFlags));
     if (file.fd() < 0)
         raiseLastOSError();
-    struct stat st {};
-    if (::fstat(file.fd(), &st) != 0)
+    if (::fstat(file.fd(), st) != 0)
         raiseLastOSError();
-    if (S_ISDIR(st.st_mode))
+    if (S_ISDIR(st->st_mode))
         throw EOSError(EISDIR);
+    return file;
+}
+
+} // namespace
+
+FileHandle openRegularFileForReading(const QString &path, qint64 maxSize, qint64 *size) {
+    // O_NONBLOCK keeps the open of a FIFO from waiting for a writer; it is refused below anyway.
+    struct stat st {};
+    FileHandle file = openNotFolder(path, O_NONBLOCK, &st);
     if (!S_ISREG(st.st_mode))
         throw EOSError(
             EINVAL,
@@ -95,15 +105,8 @@ FileHandle openRegularFileForReading(const QString &path, qint64 maxSize, qint64
 }
 
 FileHandle openForReading(const QString &path) {
-    FileHandle file(::open(nativePath(path).constData(), O_RDONLY | O_CLOEXEC | O_NOCTTY));
-    if (file.fd() < 0)
-        raiseLastOSError();
     struct stat st {};
-    if (::fstat(file.fd(), &st) != 0)
-        raiseLastOSError();
-    if (S_ISDIR(st.st_mode))
-        throw EOSError(EISDIR);
-    return file;
+    return openNotFolder(path, 0, &st);
 }
 
 QByteArray readStream(int fd, qint64 maxSize) {
