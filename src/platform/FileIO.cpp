@@ -91,12 +91,11 @@ FileHandle openRegularFileForReading(const QString &path, qint64 maxSize, qint64
             EINVAL,
             QStringLiteral("%1 is not a regular file.").arg(QDir::toNativeSeparators(path)));
     if (st.st_size > maxSize)
-        throw EOSError(EFBIG,
-                       QStringLiteral("%1 is %2 bytes long; the editor opens files of at most "
-                                      "%3 bytes.")
-                           .arg(QDir::toNativeSeparators(path))
-                           .arg(st.st_size)
-                           .arg(maxSize));
+        throw EOSError(EFBIG, QStringLiteral("%1 is %2 bytes long; files of at most %3 bytes are "
+                                             "read.")
+                                  .arg(QDir::toNativeSeparators(path))
+                                  .arg(st.st_size)
+                                  .arg(maxSize));
     const int flags = ::fcntl(file.fd(), F_GETFL);
     if (flags < 0 || ::fcntl(file.fd(), F_SETFL, flags & ~O_NONBLOCK) != 0)
         raiseLastOSError();
