@@ -1,5 +1,6 @@
 // Any text either imports, or is refused with a message; what imports exports to text in either
-// format that imports to the same records again.
+// format that imports to the same records again. And any bytes as one text field encode the same
+// from UTF-8 as from UTF-16.
 #include "FuzzTargets.h"
 
 #include "Interchange.h"
@@ -7,6 +8,7 @@
 #include "platform/SysUtils.h"
 
 #include <cstdlib>
+#include <cstring>
 
 using namespace qle;
 
@@ -20,9 +22,22 @@ QByteArray importOrAbort(QByteArrayView text, InterchangeFormat format) {
     }
 }
 
+// The UTF-8 shortcut for text fields gives the UTF-16 path's answer for any bytes.
+void compareFieldEncoders(QByteArrayView bytes, const CodePage &page) {
+    char fast[kTextFieldSize], slow[kTextFieldSize];
+    const EncodeResult a = encodeTextFieldUtf8(bytes, fast, page);
+    const EncodeResult b = encodeTextField(QString::fromUtf8(bytes), slow, page);
+    if (a != b || (a == EncodeResult::Ok && std::memcmp(fast, slow, kTextFieldSize) != 0))
+        std::abort();
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
+    static const CodePage ebcdic = CodePage::load(QStringLiteral("IBM037"));
+    const QByteArrayView all(reinterpret_cast<const char *>(data), qsizetype(size));
+    compareFieldEncoders(all, CodePage::editor());
+    compareFieldEncoders(all, ebcdic);
     if (size == 0)
         return 0;
     // The first byte picks the format: 'j' for JSON, anything else CSV.

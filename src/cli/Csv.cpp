@@ -1,6 +1,12 @@
 #include "InterchangeDetail.h"
 
+#include "platform/FileIO.h"
+
+#include <algorithm>
+
 namespace qle::interchange {
+
+using namespace Qt::StringLiterals;
 
 namespace {
 
@@ -44,7 +50,7 @@ public:
     CsvReader(QByteArrayView text, const QString &source) : m_text(text), m_source(source) {}
 
     // False at the end of the text. Blank lines are skipped: no record is blank.
-    bool next(QList<QString> &fields) {
+    bool next(QList<FieldText> &fields) {
         while (m_pos < m_text.size() && isLineEnd(m_text[m_pos]))
             skipLineEnd();
         if (m_pos >= m_text.size())
@@ -77,7 +83,7 @@ private:
         ++m_line;
     }
 
-    QString unquoted() {
+    FieldText unquoted() {
         const qsizetype start = m_pos;
         while (m_pos < m_text.size() && m_text[m_pos] != ',' && !isLineEnd(m_text[m_pos])) {
             if (m_text[m_pos] == '"')
@@ -85,12 +91,13 @@ private:
                         QStringLiteral("a quote inside a field that does not start with one"));
             ++m_pos;
         }
-        return QString::fromUtf8(m_text.sliced(start, m_pos - start));
+        return FieldText::fromUtf8(m_text.sliced(start, m_pos - start));
     }
 
-    QString quoted() {
+    // The text between the quotes as it stands, unless it has doubled quotes to undo.
+    FieldText quoted() {
         QString field;
-        ++m_pos;
+        const qsizetype start = ++m_pos;
         for (;;) {
             const qsizetype quote = m_text.indexOf('"', m_pos);
             if (quote < 0)
@@ -100,9 +107,9 @@ private:
                 if (part[i] == '\n' ||
                     (part[i] == '\r' && (i + 1 == part.size() || part[i + 1] != '\n')))
                     ++m_line;
-            field += QString::fromUtf8(part);
             m_pos = quote + 1;
             if (m_pos < m_text.size() && m_text[m_pos] == '"') {
+                field += QString::fromUtf8(part);
                 field += u'"';
                 ++m_pos;
                 continue;
@@ -110,7 +117,10 @@ private:
             if (m_pos < m_text.size() && m_text[m_pos] != ',' && !isLineEnd(m_text[m_pos]))
                 raiseAt(QStringLiteral("%1:%2").arg(m_source).arg(m_line),
                         QStringLiteral("text after a closing quote"));
-            return field;
+            if (field.isNull())
+                return FieldText::fromUtf8(m_text.sliced(start, quote - start));
+            field += QString::fromUtf8(part);
+            return FieldText::fromWide(std::move(field));
         }
     }
 
@@ -146,14 +156,17 @@ QByteArray exportCsv(QByteArrayView records, const CodePage &page) {
 
 QByteArray importCsv(QByteArrayView text, const CodePage &page, const QString &source) {
     CsvReader reader(text, source);
-    QList<QString> fields;
-    const QList<QString> header{QStringLiteral("name"), QStringLiteral("filename"),
-                                QStringLiteral("textid")};
-    if (!reader.next(fields) || fields != header)
+    QList<FieldText> fields;
+    if (!reader.next(fields) || fields.size() != 3 || !(fields[0] == "name"_L1) ||
+        !(fields[1] == "filename"_L1) || !(fields[2] == "textid"_L1))
         raiseAt(QStringLiteral("%1:%2").arg(source).arg(reader.recordLine()),
                 QStringLiteral("the first line must be the header name,filename,textid"));
     QByteArray records;
-    QString texts[3];
+    // A record a line at the most: the list is one block, filled without copies.
+    records.reserve((std::count(text.begin(), text.end(), '\n') + 1) * kRecordSize);
+    adviseHugePages(records.data(), records.capacity());
+    FieldText texts[3];
+    const auto prefix = [&reader] { return reader.where() + QStringLiteral(": "); };
     while (reader.next(fields)) {
         if (fields.size() != 3)
             raiseAt(reader.where(),
@@ -161,7 +174,7 @@ QByteArray importCsv(QByteArrayView text, const CodePage &page, const QString &s
                         .arg(fields.size()));
         for (int i = 0; i < 3; ++i)
             texts[i] = std::move(fields[i]);
-        appendRecord(records, texts, page, reader.where() + QStringLiteral(": "));
+        appendRecord(records, texts, page, prefix);
     }
     return records;
 }

@@ -3,6 +3,8 @@
 #include "platform/FileIO.h"
 #include "platform/SysUtils.h"
 
+#include <algorithm>
+
 namespace qle {
 
 namespace interchange {
@@ -46,23 +48,31 @@ void requireDefined(const char *record, qsizetype index, const CodePage &page) {
     }
 }
 
-void appendRecord(QByteArray &records, const QString (&texts)[3], const CodePage &page,
-                  const QString &fieldPrefix) {
+void appendRecord(QByteArray &records, const FieldText (&texts)[3], const CodePage &page,
+                  const std::function<QString()> &fieldPrefix) {
     char record[kRecordSize];
     for (const FieldLayout field : {kNameField, kFilenameField}) {
         const int cell = field.offset / kTextFieldSize;
-        const QString &text = texts[cell];
-        const EncodeResult result = encodeTextField(text, record + field.offset, page);
+        const FieldText &text = texts[cell];
+        char *out = record + field.offset;
+        const EncodeResult result = text.isWide ? encodeTextField(text.wide, out, page)
+                                                : encodeTextFieldUtf8(text.utf8, out, page);
         if (result != EncodeResult::Ok)
-            throw EConvertError(fieldPrefix + QLatin1StringView(kFieldNames[cell]) +
-                                QStringLiteral(": ") + encodeErrorText(result, text, page));
+            throw EConvertError(fieldPrefix() + QLatin1StringView(kFieldNames[cell]) +
+                                QStringLiteral(": ") +
+                                encodeErrorText(result, text.toString(), page));
     }
+    const FieldText &id = texts[2];
     quint32 textid = 0;
     try {
-        textid = StrToTextid(texts[2]);
+        const bool ascii = !id.isWide && std::all_of(id.utf8.begin(), id.utf8.end(), [](char c) {
+            return static_cast<unsigned char>(c) < 0x80;
+        });
+        textid = ascii ? StrToTextid(QLatin1StringView(id.utf8.data(), id.utf8.size()))
+                       : StrToTextid(id.toString());
     } catch (const EConvertError &e) {
-        throw EConvertError(fieldPrefix + QLatin1StringView(kFieldNames[2]) + QStringLiteral(": ") +
-                            e.message());
+        throw EConvertError(fieldPrefix() + QLatin1StringView(kFieldNames[2]) +
+                            QStringLiteral(": ") + e.message());
     }
     encodeTextid(textid, record + kTextidField.offset);
     records.append(record, kRecordSize);

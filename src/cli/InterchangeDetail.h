@@ -73,10 +73,25 @@ inline char *putForms(char *p, QByteArrayView bytes, const ByteForms &forms) {
 // Throws unless every byte of the record's texts has a character in the code page.
 void requireDefined(const char *record, qsizetype index, const CodePage &page);
 
-// Appends one record made from the three texts of a row. An error's message is `fieldPrefix`,
-// the field's name and why: "in.csv:5: " or "in.json:12: element 5, " comes before "name: ...".
-void appendRecord(QByteArray &records, const QString (&texts)[3], const CodePage &page,
-                  const QString &fieldPrefix);
+// A field's text as read: UTF-8 straight from the input, or UTF-16 once escapes were undone.
+struct FieldText {
+    QByteArrayView utf8;
+    QString wide;
+    bool isWide = false;
+
+    static FieldText fromUtf8(QByteArrayView bytes) { return {bytes, {}, false}; }
+    static FieldText fromWide(QString text) { return {{}, std::move(text), true}; }
+    QString toString() const { return isWide ? wide : QString::fromUtf8(utf8); }
+    bool operator==(QLatin1StringView ascii) const {
+        return isWide ? wide == ascii : utf8 == QByteArrayView(ascii.data(), ascii.size());
+    }
+};
+
+// Appends one record made from the three texts of a row. An error's message is what
+// `fieldPrefix` gives, the field's name and why: "in.csv:5: " or "in.json:12: element 5, " comes
+// before "name: ...".
+void appendRecord(QByteArray &records, const FieldText (&texts)[3], const CodePage &page,
+                  const std::function<QString()> &fieldPrefix);
 
 [[noreturn]] void raiseAt(const QString &where, const QString &message);
 

@@ -1,6 +1,9 @@
 #include "InterchangeDetail.h"
 
+#include "platform/FileIO.h"
 #include "platform/SysUtils.h"
+
+#include <algorithm>
 
 namespace qle::interchange {
 
@@ -38,6 +41,9 @@ public:
 
     QByteArray read(const CodePage &page) {
         QByteArray records;
+        // A record an object at the most: the list is one block, filled without copies.
+        records.reserve(std::count(m_text.begin(), m_text.end(), '{') * kRecordSize);
+        adviseHugePages(records.data(), records.capacity());
         expect('[', "the text must be a JSON array");
         skipSpace();
         if (peek() == ']') {
@@ -88,11 +94,15 @@ private:
 
     void readElement(qsizetype element, QByteArray &records, const CodePage &page) {
         skipSpace();
-        const QString where = QStringLiteral("%1: element %2").arg(at()).arg(element);
+        // Built only for a message: most elements never need it.
+        const qsizetype line = m_line;
+        const auto where = [this, line, element] {
+            return QStringLiteral("%1:%2: element %3").arg(m_source).arg(line).arg(element);
+        };
         if (peek() != '{')
-            raiseAt(where, QStringLiteral("expected an object"));
+            raiseAt(where(), QStringLiteral("expected an object"));
         ++m_pos;
-        QString texts[3];
+        FieldText texts[3];
         bool seen[3] = {false, false, false};
         skipSpace();
         if (peek() == '}') {
@@ -102,15 +112,15 @@ private:
                 skipSpace();
                 if (peek() != '"')
                     fail(QStringLiteral("expected a field name in quotes"));
-                const QString key = readString();
+                const FieldText key = readString();
                 int field = -1;
                 for (int i = 0; i < 3; ++i)
                     if (key == QLatin1StringView(kFieldNames[i]))
                         field = i;
                 if (field < 0)
-                    raiseAt(where, QStringLiteral("unknown field \"%1\"").arg(key));
+                    raiseAt(where(), QStringLiteral("unknown field \"%1\"").arg(key.toString()));
                 if (seen[field])
-                    raiseAt(where, QStringLiteral("\"%1\" appears twice").arg(key));
+                    raiseAt(where(), QStringLiteral("\"%1\" appears twice").arg(key.toString()));
                 seen[field] = true;
                 expect(':', "expected \":\" after a field name");
                 skipSpace();
@@ -126,24 +136,24 @@ private:
         }
         for (int i = 0; i < 3; ++i)
             if (!seen[i])
-                raiseAt(where,
+                raiseAt(where(),
                         QStringLiteral("\"%1\" is missing").arg(QLatin1StringView(kFieldNames[i])));
-        appendRecord(records, texts, page, where + QStringLiteral(", "));
+        appendRecord(records, texts, page, [&where] { return where() + QStringLiteral(", "); });
     }
 
-    QString readValue(int field, const QString &where) {
+    template <typename Where> FieldText readValue(int field, const Where &where) {
         const char c = peek();
         if (c == '"')
             return readString();
         if (field == 2 && (c == '-' || (c >= '0' && c <= '9')))
             return readNumber();
-        raiseAt(where + QStringLiteral(", ") + QLatin1StringView(kFieldNames[field]),
+        raiseAt(where() + QStringLiteral(", ") + QLatin1StringView(kFieldNames[field]),
                 QStringLiteral("expected %1")
                     .arg(field == 2 ? QStringLiteral("a number") : QStringLiteral("a string")));
     }
 
     // The number's text as written; the text ID rules decide what it means, as for a typed one.
-    QString readNumber() {
+    FieldText readNumber() {
         const qsizetype start = m_pos;
         auto digits = [&] {
             const qsizetype first = m_pos;
@@ -171,26 +181,33 @@ private:
                 ++m_pos;
             digits();
         }
-        return QString::fromLatin1(m_text.sliced(start, m_pos - start));
+        return FieldText::fromUtf8(m_text.sliced(start, m_pos - start));
     }
 
-    QString readString() {
-        ++m_pos;
+    // The text as it stands in the input, unless it has escapes to undo.
+    FieldText readString() {
+        const qsizetype start = ++m_pos;
         QString text;
+        bool escaped = false;
         for (;;) {
             qsizetype end = m_pos;
             while (end < m_text.size() && m_text[end] != '"' && m_text[end] != '\\' &&
                    static_cast<unsigned char>(m_text[end]) >= 0x20)
                 ++end;
-            text += QString::fromUtf8(m_text.sliced(m_pos, end - m_pos));
+            if (escaped)
+                text += QString::fromUtf8(m_text.sliced(m_pos, end - m_pos));
             m_pos = end;
             if (m_pos >= m_text.size())
                 fail(QStringLiteral("a string has no closing quote"));
             const char c = m_text[m_pos++];
             if (c == '"')
-                return text;
+                return escaped ? FieldText::fromWide(std::move(text))
+                               : FieldText::fromUtf8(m_text.sliced(start, end - start));
             if (c != '\\')
                 fail(QStringLiteral("a control character in a string must be escaped"));
+            if (!escaped)
+                text = QString::fromUtf8(m_text.sliced(start, end - start));
+            escaped = true;
             text += readEscape();
         }
     }

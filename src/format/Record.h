@@ -3,6 +3,7 @@
 #include "CodePage.h"
 
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QString>
 #include <QStringView>
 
@@ -41,6 +42,9 @@ enum class EncodeResult { Ok, Unencodable, TooLong };
 // than the field is refused, as is a character the code page lacks.
 EncodeResult encodeTextField(QStringView text, char *field,
                              const CodePage &page = CodePage::editor());
+// encodeTextField for a text in UTF-8, without a detour through UTF-16 for the usual text.
+EncodeResult encodeTextFieldUtf8(QByteArrayView utf8, char *field,
+                                 const CodePage &page = CodePage::editor());
 // Why a text was refused: "\"...\" does not fit in 32 bytes", or "the character \"x\" (or "a zero
 // character") cannot be stored in the <name> code page".
 QString encodeErrorText(EncodeResult result, QStringView text,

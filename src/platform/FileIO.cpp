@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QFileInfo>
 
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <fcntl.h>
@@ -109,17 +110,22 @@ FileHandle openForReading(const QString &path) {
 }
 
 QByteArray readStream(int fd, qint64 maxSize) {
-    constexpr qint64 kChunk = 1 << 20;
+    // A file's size is known: one read of it into one block, which then needs no copies.
+    struct stat st {};
+    const qint64 known = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) ? st.st_size : 0;
+    const qint64 chunk = std::max<qint64>(1 << 20, std::min(known, maxSize) + 1);
     QByteArray bytes;
     for (;;) {
         const qsizetype used = bytes.size();
-        bytes.resize(used + kChunk);
-        const qint64 got = readFully(fd, bytes.data() + used, kChunk);
+        bytes.resize(used + chunk);
+        if (used == 0)
+            adviseHugePages(bytes.data(), bytes.size());
+        const qint64 got = readFully(fd, bytes.data() + used, chunk);
         bytes.resize(used + got);
-        if (got < kChunk)
-            return bytes;
         if (bytes.size() > maxSize)
             throw EOSError(EFBIG, QStringLiteral("the input is over %1 bytes long").arg(maxSize));
+        if (got < chunk)
+            return bytes;
     }
 }
 
