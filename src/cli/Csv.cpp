@@ -139,13 +139,9 @@ QByteArray exportCsv(QByteArrayView records, const CodePage &page) {
     Writer out(records.size() + 64);
     out.put("name,filename,textid\n");
     for (const char *r = records.data(); r < records.data() + records.size(); r += kRecordSize) {
-        putField(out, QByteArrayView(r + kNameField.offset, textFieldLength(r + kNameField.offset)),
-                 forms);
+        putField(out, textFieldBytes(r, kNameField), forms);
         out.put(",");
-        putField(
-            out,
-            QByteArrayView(r + kFilenameField.offset, textFieldLength(r + kFilenameField.offset)),
-            forms);
+        putField(out, textFieldBytes(r, kFilenameField), forms);
         char digits[16];
         const int length =
             std::snprintf(digits, sizeof digits, ",%u\n", decodeTextid(r + kTextidField.offset));

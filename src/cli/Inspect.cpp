@@ -39,10 +39,6 @@ QString visible(QByteArrayView bytes, const CodePage &page) {
     return text;
 }
 
-QByteArrayView textOf(const char *record, FieldLayout field) {
-    return QByteArrayView(record + field.offset, textFieldLength(record + field.offset));
-}
-
 } // namespace
 
 QByteArray showMissions(QByteArrayView file, const CodePage &page) {
@@ -52,8 +48,8 @@ QByteArray showMissions(QByteArrayView file, const CodePage &page) {
     widths[0] = std::max<qsizetype>(1, QString::number(count).size());
     for (qsizetype i = 0; i < count; ++i) {
         const char *r = file.data() + i * kRecordSize;
-        names[i] = visible(textOf(r, kNameField), page);
-        filenames[i] = visible(textOf(r, kFilenameField), page);
+        names[i] = visible(textFieldBytes(r, kNameField), page);
+        filenames[i] = visible(textFieldBytes(r, kFilenameField), page);
         widths[1] = std::max(widths[1], names[i].size());
         widths[2] = std::max(widths[2], filenames[i].size());
         widths[3] =
@@ -81,7 +77,7 @@ QStringList checkMissions(QByteArrayView file, const CodePage &page) {
     for (qsizetype i = 0; i < count; ++i) {
         const char *r = file.data() + i * kRecordSize;
         for (int t = 0; t < 2; ++t) {
-            const QByteArrayView text = textOf(r, kTexts[t]);
+            const QByteArrayView text = textFieldBytes(r, kTexts[t]);
             const QString where =
                 QStringLiteral("record %1, %2").arg(i + 1).arg(QLatin1StringView(kTextNames[t]));
             const QByteArrayView rest(r + kTexts[t].offset + text.size(),

@@ -36,7 +36,7 @@ ByteForms makeByteForms(const CodePage &page, const std::function<QByteArray(cha
 
 void requireDefined(const char *record, qsizetype index, const CodePage &page) {
     for (const FieldLayout field : {kNameField, kFilenameField}) {
-        const QByteArrayView text(record + field.offset, textFieldLength(record + field.offset));
+        const QByteArrayView text = textFieldBytes(record, field);
         const qsizetype at = page.firstUndefined(text);
         if (at >= 0)
             throw EConvertError(

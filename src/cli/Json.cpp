@@ -267,14 +267,9 @@ QByteArray exportJson(QByteArrayView records, const CodePage &page) {
     out.put(records.isEmpty() ? "[" : "[\n");
     for (const char *r = records.data(); r < records.data() + records.size(); r += kRecordSize) {
         out.put("  {\"name\": ");
-        putString(out,
-                  QByteArrayView(r + kNameField.offset, textFieldLength(r + kNameField.offset)),
-                  forms);
+        putString(out, textFieldBytes(r, kNameField), forms);
         out.put(", \"filename\": ");
-        putString(
-            out,
-            QByteArrayView(r + kFilenameField.offset, textFieldLength(r + kFilenameField.offset)),
-            forms);
+        putString(out, textFieldBytes(r, kFilenameField), forms);
         char tail[32];
         const bool last = r + kRecordSize == records.data() + records.size();
         const int length = std::snprintf(tail, sizeof tail, ", \"textid\": %u}%s\n",

@@ -30,6 +30,11 @@ static_assert(kTextidField.offset + kTextidField.size == kRecordSize);
 // How many bytes of a text field hold its text: up to the first zero byte, or all 32.
 int textFieldLength(const char *field);
 
+// A text field's bytes in a record, up to the first zero byte.
+inline QByteArrayView textFieldBytes(const char *record, FieldLayout field) {
+    return QByteArrayView(record + field.offset, textFieldLength(record + field.offset));
+}
+
 // The text before the first zero byte, or all 32 bytes when there is none.
 QString decodeTextField(const char *field, const CodePage &page = CodePage::editor());
 
