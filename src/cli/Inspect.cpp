@@ -1,5 +1,7 @@
 #include "Inspect.h"
 
+#include "InterchangeDetail.h"
+
 #include "format/Record.h"
 
 #include <QString>
@@ -10,7 +12,6 @@ namespace qle {
 
 namespace {
 
-constexpr const char *kTextNames[] = {"name", "filename"};
 constexpr FieldLayout kTexts[] = {kNameField, kFilenameField};
 
 // The text with control characters and bytes without a character as \xNN.
@@ -78,24 +79,19 @@ QStringList checkMissions(QByteArrayView file, const CodePage &page) {
         const char *r = file.data() + i * kRecordSize;
         for (int t = 0; t < 2; ++t) {
             const QByteArrayView text = textFieldBytes(r, kTexts[t]);
-            const QString where =
-                QStringLiteral("record %1, %2").arg(i + 1).arg(QLatin1StringView(kTextNames[t]));
             const QByteArrayView rest(r + kTexts[t].offset + text.size(),
                                       kTexts[t].size - text.size());
             const qsizetype stray =
                 std::count_if(rest.begin(), rest.end(), [](char b) { return b != 0; });
             if (stray > 0)
-                findings += QStringLiteral("%1: %2 non-zero bytes after the text's terminating "
-                                           "zero; a save clears them")
-                                .arg(where)
+                findings += QStringLiteral("record %1, %2: %3 non-zero bytes after the text's "
+                                           "terminating zero; a save clears them")
+                                .arg(i + 1)
+                                .arg(QLatin1StringView(interchange::kFieldNames[t]))
                                 .arg(stray);
-            const qsizetype undefined = page.firstUndefined(text);
-            if (undefined >= 0)
-                findings +=
-                    QStringLiteral("%1: byte 0x%2 has no character in the %3 code page")
-                        .arg(where)
-                        .arg(static_cast<unsigned char>(text[undefined]), 2, 16, QChar(u'0'))
-                        .arg(page.name());
+            if (const QString message = interchange::undefinedByteMessage(r, i, t, page);
+                !message.isNull())
+                findings += message;
         }
     }
     if (const qsizetype tail = file.size() % kRecordSize; tail != 0)

@@ -34,18 +34,16 @@ ByteForms makeByteForms(const CodePage &page, const std::function<QByteArray(cha
     return forms;
 }
 
-void requireDefined(const char *record, qsizetype index, const CodePage &page) {
-    for (const FieldLayout field : {kNameField, kFilenameField}) {
-        const QByteArrayView text = textFieldBytes(record, field);
-        const qsizetype at = page.firstUndefined(text);
-        if (at >= 0)
-            throw EConvertError(
-                QStringLiteral("record %1, %2: byte 0x%3 has no character in the %4 code page")
-                    .arg(index + 1)
-                    .arg(QLatin1StringView(kFieldNames[field.offset / kTextFieldSize]))
-                    .arg(static_cast<unsigned char>(text[at]), 2, 16, QChar(u'0'))
-                    .arg(page.name()));
-    }
+QString undefinedByteMessage(const char *record, qsizetype index, int cell, const CodePage &page) {
+    const QByteArrayView text = textFieldBytes(record, cell == 0 ? kNameField : kFilenameField);
+    const qsizetype at = page.firstUndefined(text);
+    if (at < 0)
+        return {};
+    return QStringLiteral("record %1, %2: byte 0x%3 has no character in the %4 code page")
+        .arg(index + 1)
+        .arg(QLatin1StringView(kFieldNames[cell]))
+        .arg(static_cast<unsigned char>(text[at]), 2, 16, QChar(u'0'))
+        .arg(page.name());
 }
 
 void appendRecord(QByteArray &records, const FieldText (&texts)[3], const CodePage &page,
@@ -102,8 +100,13 @@ void requireUtf8(QByteArrayView text, const QString &source) {
 
 QByteArray exportMissions(QByteArrayView records, InterchangeFormat format, const CodePage &page) {
     const QByteArrayView whole = records.first(records.size() - records.size() % kRecordSize);
+    // Every byte must have a character, or it would not come back.
     for (qsizetype i = 0; i * kRecordSize < whole.size(); ++i)
-        interchange::requireDefined(whole.data() + i * kRecordSize, i, page);
+        for (int cell = 0; cell < 2; ++cell)
+            if (const QString message = interchange::undefinedByteMessage(
+                    whole.data() + i * kRecordSize, i, cell, page);
+                !message.isNull())
+                throw EConvertError(message);
     return format == InterchangeFormat::Csv ? interchange::exportCsv(whole, page)
                                             : interchange::exportJson(whole, page);
 }

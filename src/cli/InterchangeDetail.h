@@ -70,8 +70,9 @@ inline char *putForms(char *p, QByteArrayView bytes, const ByteForms &forms) {
     return p;
 }
 
-// Throws unless every byte of the record's texts has a character in the code page.
-void requireDefined(const char *record, qsizetype index, const CodePage &page);
+// "record N, name: byte 0xNN has no character in the ... code page" for the first such byte in a
+// text field of the record (`cell` 0 for the name, 1 for the file name), or a null string.
+QString undefinedByteMessage(const char *record, qsizetype index, int cell, const CodePage &page);
 
 // A field's text as read: UTF-8 straight from the input, or UTF-16 once escapes were undone.
 struct FieldText {
