@@ -67,16 +67,10 @@ QByteArray readAll(const QString &path, qint64 maxSize, bool anyStream) {
 
 void writeAll(const QString &path, QByteArrayView bytes) {
     if (path.isEmpty() || path == kStdio) {
-        const char *p = bytes.data();
-        qsizetype left = bytes.size();
-        while (left > 0) {
-            const ssize_t done = ::write(STDOUT_FILENO, p, static_cast<size_t>(left));
-            if (done < 0 && errno == EINTR)
-                continue;
-            if (done < 0)
-                throw EOSError(errno, QStringLiteral("<stdout>: ") + osErrorMessage(errno));
-            p += done;
-            left -= done;
+        try {
+            writeFully(STDOUT_FILENO, bytes);
+        } catch (const EOSError &e) {
+            throw EOSError(e.errorCode(), QStringLiteral("<stdout>: ") + e.message());
         }
         return;
     }

@@ -145,6 +145,21 @@ qint64 readFully(int fd, char *buffer, qint64 count) {
     return done;
 }
 
+void writeFully(int fd, QByteArrayView bytes) {
+    const char *data = bytes.data();
+    qint64 left = bytes.size();
+    while (left > 0) {
+        const ssize_t n = ::write(fd, data, static_cast<size_t>(left));
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            raiseLastOSError();
+        }
+        data += n;
+        left -= n;
+    }
+}
+
 void writeFileAtomically(const QString &path, QByteArrayView bytes) {
     const QString target = resolveLinks(path);
     const QByteArray nativeTarget = nativePath(target);
@@ -190,17 +205,10 @@ void writeFileAtomically(const QString &path, QByteArrayView bytes) {
     if (::fchmod(temp.fd(), mode) != 0)
         fail(errno);
 
-    const char *data = bytes.data();
-    qint64 left = bytes.size();
-    while (left > 0) {
-        const ssize_t n = ::write(temp.fd(), data, static_cast<size_t>(left));
-        if (n < 0) {
-            if (errno == EINTR)
-                continue;
-            fail(errno);
-        }
-        data += n;
-        left -= n;
+    try {
+        writeFully(temp.fd(), bytes);
+    } catch (const EOSError &e) {
+        fail(e.errorCode());
     }
     if (::fsync(temp.fd()) != 0)
         fail(errno);

@@ -44,6 +44,9 @@ QByteArray readStream(int fd, qint64 maxSize);
 // throws EOSError: a short result means only end of file.
 qint64 readFully(int fd, char *buffer, qint64 count);
 
+// Writes all of `bytes`, going on after a short write. Throws EOSError.
+void writeFully(int fd, QByteArrayView bytes);
+
 // Replaces `path` with `bytes` so that the file holds either its old or its new contents, never a
 // mix: the bytes go to a temporary file in the same folder, which is synced and then renamed over
 // the target. A symbolic link is followed and its target replaced; the replaced file keeps its
