@@ -45,20 +45,11 @@ public:
         records.reserve(std::count(m_text.begin(), m_text.end(), '{') * kRecordSize);
         adviseHugePages(records.data(), records.capacity());
         expect('[', "the text must be a JSON array");
-        skipSpace();
-        if (peek() == ']') {
-            ++m_pos;
-        } else {
-            for (qsizetype element = 1;; ++element) {
-                readElement(element, records, page);
-                skipSpace();
-                if (peek() == ',') {
-                    ++m_pos;
-                    continue;
-                }
-                expect(']', "expected \",\" or \"]\" after an element");
-                break;
-            }
+        if (!closes(']')) {
+            qsizetype element = 0;
+            do
+                readElement(++element, records, page);
+            while (another(']', "expected \",\" or \"]\" after an element"));
         }
         skipSpace();
         if (m_pos < m_text.size())
@@ -92,6 +83,26 @@ private:
         ++m_pos;
     }
 
+    // At the start of an array or object: true, having read it, when it closes at once.
+    bool closes(char close) {
+        skipSpace();
+        if (peek() != close)
+            return false;
+        ++m_pos;
+        return true;
+    }
+
+    // After an item of an array or object: true at a ",", false having read the closing one.
+    bool another(char close, const char *message) {
+        skipSpace();
+        if (peek() == ',') {
+            ++m_pos;
+            return true;
+        }
+        expect(close, message);
+        return false;
+    }
+
     void readElement(qsizetype element, QByteArray &records, const CodePage &page) {
         skipSpace();
         // Built only for a message: most elements never need it.
@@ -104,11 +115,8 @@ private:
         ++m_pos;
         FieldText texts[3];
         bool seen[3] = {false, false, false};
-        skipSpace();
-        if (peek() == '}') {
-            ++m_pos;
-        } else {
-            for (;;) {
+        if (!closes('}')) {
+            do {
                 skipSpace();
                 if (peek() != '"')
                     fail(QStringLiteral("expected a field name in quotes"));
@@ -125,14 +133,7 @@ private:
                 expect(':', "expected \":\" after a field name");
                 skipSpace();
                 texts[field] = readValue(field, where);
-                skipSpace();
-                if (peek() == ',') {
-                    ++m_pos;
-                    continue;
-                }
-                expect('}', "expected \",\" or \"}\" in an object");
-                break;
-            }
+            } while (another('}', "expected \",\" or \"}\" in an object"));
         }
         for (int i = 0; i < 3; ++i)
             if (!seen[i])
