@@ -44,17 +44,17 @@ QString visible(QByteArrayView bytes, const CodePage &page) {
 
 QByteArray showMissions(QByteArrayView file, const CodePage &page) {
     const qsizetype count = file.size() / kRecordSize;
-    QList<QString> names(count), filenames(count);
-    qsizetype widths[4] = {1, 4, 9, 7};
-    widths[0] = std::max<qsizetype>(1, QString::number(count).size());
+    QList<QString> names(count), filenames(count), textids(count);
+    // At least as wide as the headings: "#", "Name", "File name", "Text ID".
+    qsizetype widths[4] = {QString::number(count).size(), 4, 9, 7};
     for (qsizetype i = 0; i < count; ++i) {
         const char *r = file.data() + i * kRecordSize;
         names[i] = visible(textFieldBytes(r, kNameField), page);
         filenames[i] = visible(textFieldBytes(r, kFilenameField), page);
         widths[1] = std::max(widths[1], names[i].size());
         widths[2] = std::max(widths[2], filenames[i].size());
-        widths[3] =
-            std::max(widths[3], QString::number(decodeTextid(r + kTextidField.offset)).size());
+        textids[i] = QString::number(decodeTextid(r + kTextidField.offset));
+        widths[3] = std::max(widths[3], textids[i].size());
     }
     auto line = [&](const QString &index, const QString &name, const QString &filename,
                     const QString &textid) {
@@ -66,9 +66,7 @@ QByteArray showMissions(QByteArrayView file, const CodePage &page) {
     QByteArray out = line(QStringLiteral("#"), QStringLiteral("Name"), QStringLiteral("File name"),
                           QStringLiteral("Text ID"));
     for (qsizetype i = 0; i < count; ++i)
-        out += line(
-            QString::number(i + 1), names[i], filenames[i],
-            QString::number(decodeTextid(file.data() + i * kRecordSize + kTextidField.offset)));
+        out += line(QString::number(i + 1), names[i], filenames[i], textids[i]);
     return out;
 }
 
