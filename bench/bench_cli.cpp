@@ -1,6 +1,7 @@
 // Prints how long loaddef takes to export and import a 1,000,000-record load.def, side by side
 // with the obvious Python script for the export (bench/export_csv.py), and checks that both
 // exports are the same bytes. Each time is the best of three runs of the whole program.
+#include "BenchFiles.h"
 #include "format/Record.h"
 
 #include <QCoreApplication>
@@ -18,22 +19,6 @@ using namespace qle;
 namespace {
 
 constexpr int kRecords = 1000000;
-
-QByteArray makeFile() {
-    QByteArray bytes(qsizetype(kRecords) * kRecordSize, '\0');
-    for (int i = 0; i < kRecords; ++i) {
-        char *r = bytes.data() + qsizetype(i) * kRecordSize;
-        // Polish letters in one record in eight, a comma and quotes in one in sixteen.
-        const QByteArray name =
-            (i % 8 == 0 ? QByteArray("Misja \xA3\xF3\x64\x9F ") : QByteArray("mission_")) +
-            (i % 16 == 1 ? QByteArray("\"a\", b ") : QByteArray()) + QByteArray::number(i);
-        const QByteArray file = "loading_screen_" + QByteArray::number(i) + ".tga";
-        std::memcpy(r + kNameField.offset, name.constData(), size_t(name.size()));
-        std::memcpy(r + kFilenameField.offset, file.constData(), size_t(file.size()));
-        encodeTextid(quint32(i) * 7u, r + kTextidField.offset);
-    }
-    return bytes;
-}
 
 // Best of three wall-clock runs, or -1 when the program fails. Standard output goes to `out`.
 double timeRuns(const QString &program, const QStringList &args, const QString &out = {}) {
@@ -69,7 +54,8 @@ int main(int argc, char *argv[]) {
     const QString def = dir.filePath(QStringLiteral("load.def"));
     {
         QFile f(def);
-        if (!f.open(QIODevice::WriteOnly) || f.write(makeFile()) != qint64(kRecords) * kRecordSize)
+        if (!f.open(QIODevice::WriteOnly) ||
+            f.write(benchfiles::makeMissionFile(kRecords, true)) != qint64(kRecords) * kRecordSize)
             return 1;
     }
     const QString csv = dir.filePath(QStringLiteral("out.csv"));

@@ -1,6 +1,7 @@
 // Prints how long reading and writing load.def files of growing size takes, against a plain read
 // of the same bytes, and the peak memory each needs. Each measurement runs in a child process of
 // its own so that peaks do not mix.
+#include "BenchFiles.h"
 #include "format/CodePage.h"
 #include "format/Record.h"
 #include "missionlist/MissionList.h"
@@ -22,22 +23,6 @@
 using namespace qle;
 
 namespace {
-
-QByteArray makeFile(int records) {
-    QByteArray bytes(qsizetype(records) * kRecordSize, '\0');
-    for (int i = 0; i < records; ++i) {
-        char *r = bytes.data() + qsizetype(i) * kRecordSize;
-        // One record in eight has Polish letters, as real mission lists mix both.
-        const QByteArray name =
-            (i % 8 == 0 ? QByteArray("Misja \xA3\xF3\x64\x9F ") : QByteArray("mission_")) +
-            QByteArray::number(i);
-        const QByteArray file = "loading_screen_" + QByteArray::number(i) + ".tga";
-        std::memcpy(r + kNameField.offset, name.constData(), size_t(name.size()));
-        std::memcpy(r + kFilenameField.offset, file.constData(), size_t(file.size()));
-        encodeTextid(quint32(i) * 7u, r + kTextidField.offset);
-    }
-    return bytes;
-}
 
 long currentRssKb() {
     long pages = 0, resident = 0;
@@ -97,7 +82,7 @@ int main() {
                 "memory", "per row");
     for (const int records : {1000, 100000, 1000000}) {
         const QString path = dir.filePath(QStringLiteral("load_%1.def").arg(records));
-        const QByteArray bytes = makeFile(records);
+        const QByteArray bytes = benchfiles::makeMissionFile(records);
         writeFileAtomically(path, bytes);
 
         print("plain read (floor)", records,
