@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds the libFuzzer targets with clang (AddressSanitizer and UndefinedBehaviorSanitizer) and
 # runs each for SECONDS (default 60). New inputs go to build-fuzz/corpus, crashes to
-# build-fuzz/artifacts; the seeds in fuzz/seeds are only read. A crash found joins the seeds.
+# build-fuzz/artifacts; the seeds in fuzz/seeds are only read. A crash stays in artifacts: once
+# fixed, copy it into fuzz/seeds by hand so that every test run replays it.
 set -euo pipefail
 source "$(dirname "$0")/scripts/setup.sh"
 SECONDS_EACH="${1:-60}"

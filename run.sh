@@ -11,8 +11,4 @@ if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ] && [ -z "${QT_QPA_PLAT
     echo "    xvfb-run ./run.sh        (apt-get install xvfb)" >&2
     exit 1
 fi
-if [ ! -x "$ROOT/build/src/ui/quorvix-load-editor" ]; then
-    echo "The editor's windows are not built yet; the core library and its tests are ready."
-    exit 0
-fi
 exec "$ROOT/build/src/ui/quorvix-load-editor" "$@"

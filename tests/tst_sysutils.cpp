@@ -11,7 +11,6 @@ class TestSysUtils : public QObject {
 private slots:
     void textidConversion_data();
     void textidConversion();
-    void strToIntKeepsSignedRange();
     void osErrorMessage();
 };
 
@@ -72,12 +71,6 @@ void TestSysUtils::textidConversion() {
     } catch (const EConvertError &e) {
         QCOMPARE(e.message(), QStringLiteral("''%1'' is not a valid integer value").arg(text));
     }
-}
-
-void TestSysUtils::strToIntKeepsSignedRange() {
-    QCOMPARE(StrToInt(u"2147483647"), 2147483647);
-    QCOMPARE(StrToInt(u"$FFFFFFFF"), -1);
-    QVERIFY_THROWS_EXCEPTION(EConvertError, StrToInt(u"2147483648"));
 }
 
 void TestSysUtils::osErrorMessage() {

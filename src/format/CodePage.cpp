@@ -1,6 +1,6 @@
 #include "CodePage.h"
 
-#include "../platform/SysUtils.h"
+#include "platform/SysUtils.h"
 
 #include <QStringDecoder>
 #include <QStringEncoder>

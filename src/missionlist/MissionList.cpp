@@ -1,9 +1,9 @@
 #include "MissionList.h"
 
-#include "../format/CodePage.h"
-#include "../format/Record.h"
-#include "../platform/FileIO.h"
-#include "../platform/SysUtils.h"
+#include "format/CodePage.h"
+#include "format/Record.h"
+#include "platform/FileIO.h"
+#include "platform/SysUtils.h"
 
 #include <cerrno>
 

@@ -4,8 +4,6 @@
 #include <QByteArrayView>
 #include <QString>
 
-#include <functional>
-
 namespace qle {
 
 // An open file descriptor, closed when the handle goes.

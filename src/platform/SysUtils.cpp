@@ -100,20 +100,12 @@ template <typename View> quint32 toBits(View text, quint64 maxPositiveDecimal) {
 
 } // namespace
 
-qint32 StrToInt(QStringView text) {
-    return static_cast<qint32>(toBits(text, 0x7FFFFFFF));
-}
-
 quint32 StrToTextid(QStringView text) {
     return toBits(text, 0xFFFFFFFF);
 }
 
 quint32 StrToTextid(QLatin1StringView text) {
     return toBits(text, 0xFFFFFFFF);
-}
-
-QString IntToStr(qint64 value) {
-    return QString::number(value);
 }
 
 } // namespace qle

@@ -42,16 +42,11 @@ private:
 QString osErrorMessage(int code);
 [[noreturn]] void raiseLastOSError();
 
-// Signed 32-bit conversion: optional leading spaces and sign, then decimal digits
-// (-2147483648..2147483647) or a hex number after "$", "x", "X", "0x" or "0X" (up to FFFFFFFF,
-// taken as its 32 bits). Throws EConvertError with "''%s'' is not a valid integer value".
-qint32 StrToInt(QStringView text);
-
-// As StrToInt, but decimal values up to 4294967295 are accepted too and stored as their 32 bits,
-// so that every text ID read from a file converts back.
+// The text ID's conversion: optional leading spaces and sign, then decimal digits
+// (-2147483648..4294967295) or a hex number after "$", "x", "X", "0x" or "0X" (up to FFFFFFFF),
+// stored as their 32 bits, so that every text ID read from a file converts back. Throws
+// EConvertError with "''%s'' is not a valid integer value".
 quint32 StrToTextid(QStringView text);
 quint32 StrToTextid(QLatin1StringView text);
-
-QString IntToStr(qint64 value);
 
 } // namespace qle
