@@ -3,11 +3,13 @@
 #include "SysUtils.h"
 
 #include <QDir>
-#include <QFileInfo>
+#include <QFile>
+#include <QRandomGenerator>
 
 #include <algorithm>
 #include <cerrno>
 #include <csignal>
+#include <cstdlib>
 #include <fcntl.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
@@ -19,22 +21,6 @@ namespace {
 
 QByteArray nativePath(const QString &path) {
     return QFile::encodeName(path);
-}
-
-// The file that a save of `path` really replaces: the end of a chain of symbolic links, which
-// may not exist yet.
-QString resolveLinks(const QString &path) {
-    QString current = path;
-    for (int hops = 0; hops < 40; ++hops) {
-        const QFileInfo info(current);
-        if (!info.isSymLink())
-            return current;
-        const QString target = info.symLinkTarget();
-        if (target.isEmpty())
-            return current;
-        current = target;
-    }
-    throw EOSError(ELOOP);
 }
 
 } // namespace
@@ -160,71 +146,204 @@ void writeFully(int fd, QByteArrayView bytes) {
     }
 }
 
-void writeFileAtomically(const QString &path, QByteArrayView bytes) {
-    const QString target = resolveLinks(path);
-    const QByteArray nativeTarget = nativePath(target);
+namespace {
 
-    mode_t mode = 0666;
-    bool keepMode = false;
+// Where a save of a path really goes, found as the kernel would find it.
+struct SaveTarget {
+    // A link to one of this process's own descriptors (/dev/stdout, /proc/self/fd/N): the save
+    // writes to that descriptor, so a shell's redirection, append included, holds.
+    int descriptor = -1;
+    FileHandle folder; // O_PATH, the real folder of the final name
+    QByteArray name;
+    bool exists = false;
     struct stat st {};
-    if (::stat(nativeTarget.constData(), &st) == 0) {
-        if (S_ISDIR(st.st_mode))
-            throw EOSError(EISDIR);
-        // Only plain files are replaced: renaming over a device or FIFO would swap it for a file.
-        if (!S_ISREG(st.st_mode))
-            throw EOSError(
-                EINVAL,
-                QStringLiteral("%1 is not a regular file.").arg(QDir::toNativeSeparators(target)));
-        // The rename needs only the folder's permission; the file's own must still hold.
-        if (::access(nativeTarget.constData(), W_OK) != 0)
-            raiseLastOSError();
-        mode = st.st_mode & 07777;
-        keepMode = true;
-    } else if (errno != ENOENT) {
+};
+
+QByteArray realFolder(const QByteArray &folder) {
+    char *real = ::realpath(folder.constData(), nullptr);
+    if (!real)
         raiseLastOSError();
+    QByteArray result(real);
+    std::free(real);
+    return result;
+}
+
+// /proc/PID/fd and /proc/PID/task/TID/fd of this process, which /dev/fd and /proc/self/fd lead to.
+bool isOwnDescriptorFolder(const QByteArray &real) {
+    const QByteArray own = "/proc/" + QByteArray::number(::getpid()) + '/';
+    if (!real.startsWith(own))
+        return false;
+    const QByteArray rest = real.sliced(own.size());
+    if (rest == "fd")
+        return true;
+    if (!rest.startsWith("task/") || !rest.endsWith("/fd") || rest.size() <= 8)
+        return false;
+    const QByteArray thread = rest.sliced(5, rest.size() - 8);
+    return std::all_of(thread.begin(), thread.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+int descriptorNumber(const QByteArray &name) {
+    bool ok = false;
+    const int fd = name.toInt(&ok);
+    return ok && fd >= 0 && !name.startsWith('+') ? fd : -1;
+}
+
+QByteArray readLink(int folder, const QByteArray &name) {
+    QByteArray target(256, Qt::Uninitialized);
+    for (;;) {
+        const ssize_t n =
+            ::readlinkat(folder, name.constData(), target.data(), size_t(target.size()));
+        if (n < 0)
+            raiseLastOSError();
+        if (n < target.size()) {
+            target.truncate(n);
+            return target;
+        }
+        target.resize(target.size() * 2);
+    }
+}
+
+// Follows symbolic links one at a time: a relative link is taken from its own folder's real path,
+// so ".." in it climbs out of the folder the link is really in, not out of the way it was named.
+SaveTarget resolveSaveTarget(const QByteArray &path) {
+    QByteArray current = path;
+    // Linux gives up after 40 links too.
+    for (int hops = 0; hops <= 40; ++hops) {
+        const qsizetype slash = current.lastIndexOf('/');
+        const QByteArray folder = slash < 0    ? QByteArray(".")
+                                  : slash == 0 ? QByteArray("/")
+                                               : current.first(slash);
+        SaveTarget target;
+        target.name = current.sliced(slash + 1);
+        if (target.name.isEmpty() || target.name == "." || target.name == "..") {
+            struct stat st {};
+            if (::stat(current.constData(), &st) != 0)
+                raiseLastOSError();
+            throw EOSError(S_ISDIR(st.st_mode) ? EISDIR : ENOTDIR);
+        }
+        const QByteArray real = realFolder(folder);
+        if (isOwnDescriptorFolder(real)) {
+            target.descriptor = descriptorNumber(target.name);
+            if (target.descriptor < 0)
+                throw EOSError(ENOENT);
+            return target;
+        }
+        target.folder = FileHandle(::open(real.constData(), O_PATH | O_DIRECTORY | O_CLOEXEC));
+        if (target.folder.fd() < 0)
+            raiseLastOSError();
+        if (::fstatat(target.folder.fd(), target.name.constData(), &target.st,
+                      AT_SYMLINK_NOFOLLOW) != 0) {
+            if (errno != ENOENT)
+                raiseLastOSError();
+            return target;
+        }
+        if (!S_ISLNK(target.st.st_mode)) {
+            target.exists = true;
+            return target;
+        }
+        const QByteArray link = readLink(target.folder.fd(), target.name);
+        current = link.startsWith('/') ? link : real + '/' + link;
+    }
+    throw EOSError(ELOOP);
+}
+
+// Pipes, terminals, devices and the shell's own descriptors take the bytes as they come: renaming
+// a file over them would replace them, and a temporary file could not be made beside them.
+void writeThrough(const SaveTarget &target, QByteArrayView bytes) {
+    if (target.descriptor >= 0) {
+        if (::fcntl(target.descriptor, F_GETFL) < 0)
+            raiseLastOSError();
+        writeFully(target.descriptor, bytes);
+        return;
+    }
+    FileHandle file(
+        ::openat(target.folder.fd(), target.name.constData(), O_WRONLY | O_CLOEXEC | O_NOCTTY));
+    if (file.fd() < 0)
+        raiseLastOSError();
+    writeFully(file.fd(), bytes);
+    file.close();
+}
+
+// A new file beside the target, removed again unless it is renamed over the target.
+class TemporaryFile {
+public:
+    TemporaryFile(int folder, const QByteArray &targetName) : m_folder(folder) {
+        static constexpr char kLetters[] =
+            "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+        const QByteArray stem = '.' + targetName + '.';
+        for (int attempt = 0; attempt < 100; ++attempt) {
+            m_name = stem;
+            for (int i = 0; i < 6; ++i)
+                m_name += kLetters[QRandomGenerator::system()->bounded(int(sizeof kLetters) - 1)];
+            m_file = FileHandle(::openat(m_folder, m_name.constData(),
+                                         O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY, 0600));
+            if (m_file.fd() >= 0 || errno != EEXIST)
+                break;
+        }
+        if (m_file.fd() < 0)
+            raiseLastOSError();
+    }
+    TemporaryFile(const TemporaryFile &) = delete;
+    TemporaryFile &operator=(const TemporaryFile &) = delete;
+    ~TemporaryFile() {
+        if (!m_renamed)
+            ::unlinkat(m_folder, m_name.constData(), 0);
     }
 
-    const QFileInfo targetInfo(target);
-    QByteArray tempName = nativePath(
-        targetInfo.dir().filePath(QStringLiteral(".%1.XXXXXX").arg(targetInfo.fileName())));
-    FileHandle temp(::mkostemp(tempName.data(), O_CLOEXEC));
-    if (temp.fd() < 0)
-        raiseLastOSError();
+    int fd() const { return m_file.fd(); }
+    void close() { m_file.close(); }
+    void renameOver(const QByteArray &target) {
+        if (::renameat(m_folder, m_name.constData(), m_folder, target.constData()) != 0)
+            raiseLastOSError();
+        m_renamed = true;
+    }
 
-    auto fail = [&](int code) {
-        temp = FileHandle();
-        ::unlink(tempName.constData());
-        throw EOSError(code);
-    };
+private:
+    int m_folder;
+    QByteArray m_name;
+    FileHandle m_file;
+    bool m_renamed = false;
+};
 
-    if (!keepMode) {
+void replaceAtomically(const SaveTarget &target, QByteArrayView bytes) {
+    const int folder = target.folder.fd();
+    mode_t mode = 0666;
+    if (target.exists) {
+        // The rename needs only the folder's permission; the file's own must still hold.
+        if (::faccessat(folder, target.name.constData(), W_OK, 0) != 0)
+            raiseLastOSError();
+        mode = target.st.st_mode & 07777;
+    } else {
         const mode_t mask = ::umask(0);
         ::umask(mask);
         mode = 0666 & ~mask;
     }
-    if (::fchmod(temp.fd(), mode) != 0)
-        fail(errno);
 
-    try {
-        writeFully(temp.fd(), bytes);
-    } catch (const EOSError &e) {
-        fail(e.errorCode());
-    }
+    TemporaryFile temp(folder, target.name);
+    if (::fchmod(temp.fd(), mode) != 0)
+        raiseLastOSError();
+    writeFully(temp.fd(), bytes);
     if (::fsync(temp.fd()) != 0)
-        fail(errno);
-    try {
-        temp.close();
-    } catch (const EOSError &e) {
-        fail(e.errorCode());
-    }
-    if (::rename(tempName.constData(), nativeTarget.constData()) != 0)
-        fail(errno);
+        raiseLastOSError();
+    temp.close();
+    temp.renameOver(target.name);
 
     // Make the rename itself durable; a failure here no longer endangers the data.
-    FileHandle dir(::open(nativePath(targetInfo.absolutePath()).constData(),
-                          O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    FileHandle dir(::openat(folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     if (dir.fd() >= 0)
         ::fsync(dir.fd());
+}
+
+} // namespace
+
+void writeFileAtomically(const QString &path, QByteArrayView bytes) {
+    const SaveTarget target = resolveSaveTarget(nativePath(path));
+    if (target.exists && S_ISDIR(target.st.st_mode))
+        throw EOSError(EISDIR);
+    if (target.descriptor >= 0 || (target.exists && !S_ISREG(target.st.st_mode)))
+        writeThrough(target, bytes);
+    else
+        replaceAtomically(target, bytes);
 }
 
 void adviseHugePages(void *data, qint64 size) {

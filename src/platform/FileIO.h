@@ -48,8 +48,10 @@ void writeFully(int fd, QByteArrayView bytes);
 // Replaces `path` with `bytes` so that the file holds either its old or its new contents, never a
 // mix: the bytes go to a temporary file in the same folder, which is synced and then renamed over
 // the target. A symbolic link is followed and its target replaced; the replaced file keeps its
-// permission bits; an existing file the user may not write is refused. Throws EOSError; on any
-// failure the target is as it was and the temporary file is gone.
+// permission bits; an existing file the user may not write is refused. Anything but a regular
+// file (a pipe, a device, a link to one of the process's own descriptors such as /dev/stdout) is
+// written as it is, with no temporary file. Throws EOSError; on any failure the target is as it
+// was and the temporary file is gone.
 void writeFileAtomically(const QString &path, QByteArrayView bytes);
 
 // Asks for transparent huge pages for a large block that is about to be filled. Only a hint.

@@ -1,0 +1,150 @@
+// Where a save really goes and what it leaves behind, for loaddef's -o and the editor's save
+// alike: descriptors and devices, symbolic links, long names.
+#include "missionlist/MissionList.h"
+#include "platform/FileIO.h"
+#include "platform/SysUtils.h"
+
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include "TestFiles.h"
+
+#include <cstdio>
+
+using namespace qle;
+
+using testfiles::readBytes;
+using testfiles::record;
+using testfiles::writeBytes;
+
+namespace {
+
+const QByteArray kNewRecord = record("new", "new.tga", 1);
+
+QByteArray csvOfNewRows(int count) {
+    QByteArray text = "name,filename,textid\n";
+    for (int i = 0; i < count; ++i)
+        text += "new,new.tga,1\n";
+    return text;
+}
+
+// The two programs that save: loaddef importing CSV, and the editor's save run by this test
+// program in a child mode. Both write `count` copies of kNewRecord.
+enum class Saver { Loaddef, Editor };
+
+QStringList saveCommand(Saver saver, const QString &csv, const QString &target, int count = 1) {
+    if (saver == Saver::Loaddef)
+        return {QStringLiteral(LOADDEF_PATH), QStringLiteral("import"), csv, QStringLiteral("-o"),
+                target};
+    return {QCoreApplication::applicationFilePath(), QStringLiteral("--child"),
+            QStringLiteral("save"), target, QString::number(count)};
+}
+
+const char *saverName(Saver saver) {
+    return saver == Saver::Loaddef ? "loaddef" : "editor";
+}
+
+} // namespace
+
+class TestSaveTargets : public QObject {
+    Q_OBJECT
+private slots:
+    void init();
+    void writesThrough_data();
+    void writesThrough();
+
+private:
+    QString path(const QString &name) const { return m_dir->filePath(name); }
+    std::unique_ptr<QTemporaryDir> m_dir;
+};
+
+void TestSaveTargets::init() {
+    m_dir = std::make_unique<QTemporaryDir>();
+    QVERIFY(m_dir->isValid());
+    writeBytes(path("in.csv"), csvOfNewRows(1));
+}
+
+// A shell script per row, in which `save OUT` saves one record to OUT; `file` is read afterwards.
+void TestSaveTargets::writesThrough_data() {
+    QTest::addColumn<QString>("script");
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QByteArray>("expected");
+
+    const QByteArray appended = "old\n" + kNewRecord;
+    // clang-format off
+    QTest::newRow("/dev/stdout appending to a log")
+        << "printf 'old\\n' > log; save /dev/stdout >> log" << "log" << appended;
+    QTest::newRow("/dev/stderr appending to a log")
+        << "printf 'old\\n' > log; save /dev/stderr 2>> log" << "log" << appended;
+    QTest::newRow("/dev/fd/3 appending to a log")
+        << "printf 'old\\n' > log; save /dev/fd/3 3>> log" << "log" << appended;
+    QTest::newRow("/proc/self/fd/3 appending to a log")
+        << "printf 'old\\n' > log; save /proc/self/fd/3 3>> log" << "log" << appended;
+    QTest::newRow("a link to /dev/stdout")
+        << "ln -s /dev/stdout out; printf 'old\\n' > log; save out >> log; test -L out"
+        << "log" << appended;
+    QTest::newRow("/dev/stdout into a pipe")
+        << "save /dev/stdout | cat > log" << "log" << kNewRecord;
+    QTest::newRow("a named FIFO")
+        << "mkfifo fifo; cat fifo > log & save fifo; wait; test -p fifo" << "log" << kNewRecord;
+    QTest::newRow("/dev/null")
+        << "save /dev/null && printf done > log" << "log" << QByteArray("done");
+    // clang-format on
+}
+
+void TestSaveTargets::writesThrough() {
+    QFETCH(QString, script);
+    QFETCH(QString, file);
+    QFETCH(QByteArray, expected);
+
+    for (const Saver saver : {Saver::Loaddef, Saver::Editor}) {
+        QDir work(path("work"));
+        QVERIFY(work.removeRecursively() && QDir(m_dir->path()).mkdir("work"));
+        QStringList command = saveCommand(saver, path("in.csv"), QStringLiteral("\"$1\""));
+        for (QString &word : command)
+            if (!word.startsWith(u'"'))
+                word = u'\'' + word + u'\'';
+        QProcess sh;
+        sh.setWorkingDirectory(work.path());
+        sh.start("sh",
+                 {"-c", QStringLiteral("save() { %1; }\n%2").arg(command.join(u' '), script)});
+        QVERIFY(sh.waitForFinished());
+        QVERIFY2(sh.exitStatus() == QProcess::NormalExit, saverName(saver));
+        QCOMPARE(QString::fromUtf8(sh.readAllStandardError()), QString());
+        QCOMPARE(sh.exitCode(), 0);
+        QCOMPARE(readBytes(work.filePath(file)), expected);
+    }
+}
+
+namespace {
+
+int childMain(const QStringList &args) {
+    try {
+        if (args.size() == 3 && args[0] == u"save") {
+            writeMissionFile(args[1],
+                             MissionList(args[2].toInt(), MissionRow(u"new", u"new.tga", u"1")));
+            return 0;
+        }
+        std::fputs("unknown child mode", stderr);
+    } catch (const Exception &e) {
+        std::fputs(e.message().toUtf8().constData(), stderr);
+    }
+    return 1;
+}
+
+} // namespace
+
+int main(int argc, char **argv) {
+    QCoreApplication app(argc, argv);
+    ignoreFileSizeSignal();
+    if (argc > 1 && QByteArray(argv[1]) == "--child")
+        return childMain(QCoreApplication::arguments().mid(2));
+    TestSaveTargets test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_savetargets.moc"
