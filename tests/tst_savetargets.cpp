@@ -56,6 +56,8 @@ private slots:
     void init();
     void writesThrough_data();
     void writesThrough();
+    void followsLinks_data();
+    void followsLinks();
 
 private:
     QString path(const QString &name) const { return m_dir->filePath(name); }
@@ -117,6 +119,114 @@ void TestSaveTargets::writesThrough() {
         QCOMPARE(QString::fromUtf8(sh.readAllStandardError()), QString());
         QCOMPARE(sh.exitCode(), 0);
         QCOMPARE(readBytes(work.filePath(file)), expected);
+    }
+}
+
+namespace {
+
+// Builds a small tree from entries "folder/", "file=contents" and "link->target", with the folders
+// above each; "@" in a link's target stands for the tree's own absolute path.
+void buildTree(const QString &root, const QStringList &entries) {
+    QDir(root).removeRecursively();
+    for (const QString &entry : entries) {
+        const qsizetype arrow = entry.indexOf(QStringLiteral("->"));
+        const qsizetype eq = entry.indexOf(u'=');
+        const QString name = root + u'/' + entry.left(arrow > 0 ? arrow : eq);
+        QVERIFY(QDir().mkpath(QFileInfo(name).path()));
+        if (arrow > 0)
+            QVERIFY(QFile::link(entry.mid(arrow + 2).replace(u'@', root), name));
+        else if (eq > 0)
+            writeBytes(name, entry.mid(eq + 1).toUtf8());
+        else
+            QVERIFY(QDir().mkpath(name));
+    }
+}
+
+// Every entry under root, links not followed, as "folder/", "file = hex" and "link -> target".
+QStringList listTree(const QString &root) {
+    QStringList lines;
+    QDirIterator it(root, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QFileInfo info = it.nextFileInfo();
+        const QString name = QDir(root).relativeFilePath(info.filePath());
+        if (info.isSymLink())
+            lines << name + QStringLiteral(" -> ") + QFile::symLinkTarget(info.filePath());
+        else if (info.isDir())
+            lines << name + u'/';
+        else
+            lines << name + QStringLiteral(" = ") +
+                         QString::fromLatin1(readBytes(info.filePath()).toHex());
+    }
+    lines.sort();
+    return lines;
+}
+
+} // namespace
+
+void TestSaveTargets::followsLinks_data() {
+    QTest::addColumn<QStringList>("tree");
+    QTest::addColumn<QString>("target");
+    QTest::addColumn<QString>("real");
+    QTest::addColumn<int>("error");
+
+    // clang-format off
+    QTest::newRow("relative link in a linked folder")
+        << QStringList{"mnt/Game/data/", "mnt/Game/mods/load.def=old", "data->mnt/Game/data",
+                       "mnt/Game/data/load.def->../mods/load.def"}
+        << "data/load.def" << "mnt/Game/mods/load.def" << 0;
+    QTest::newRow("relative link in a linked folder to a new file")
+        << QStringList{"mnt/data/", "mnt/mods/", "data->mnt/data", "mnt/data/new.def->../mods/new.def"}
+        << "data/new.def" << "mnt/mods/new.def" << 0;
+    QTest::newRow("chain through another folder")
+        << QStringList{"sub/", "real.def=old", "a->sub/b", "sub/b->../real.def"}
+        << "a" << "real.def" << 0;
+    QTest::newRow("absolute link into a linked folder")
+        << QStringList{"real/", "real/x.def=old", "data->real", "lnk->@/data/x.def"}
+        << "lnk" << "real/x.def" << 0;
+    QTest::newRow("dot-dot after a linked folder")
+        << QStringList{"deep/inside/game/", "deep/inside/x.def=old", "game->deep/inside/game"}
+        << "game/../x.def" << "deep/inside/x.def" << 0;
+    QTest::newRow("dangling link")
+        << QStringList{"made/", "new.def->made/new.def"}
+        << "new.def" << "made/new.def" << 0;
+    QTest::newRow("link loop")
+        << QStringList{"a->b", "b->a"} << "a" << QString() << ELOOP;
+    // clang-format on
+}
+
+void TestSaveTargets::followsLinks() {
+    QFETCH(QStringList, tree);
+    QFETCH(QString, target);
+    QFETCH(QString, real);
+    QFETCH(int, error);
+
+    const QString root = path("tree");
+    for (const Saver saver : {Saver::Loaddef, Saver::Editor}) {
+        buildTree(root, tree);
+        if (QTest::currentTestFailed())
+            return;
+        QStringList expected = listTree(root);
+        if (!real.isEmpty()) {
+            expected.removeIf([&](const QString &line) { return line.startsWith(real + u' '); });
+            expected << real + QStringLiteral(" = ") + QString::fromLatin1(kNewRecord.toHex());
+            expected.sort();
+        }
+
+        QStringList command = saveCommand(saver, path("in.csv"), target);
+        QProcess p;
+        p.setWorkingDirectory(root);
+        p.start(command.takeFirst(), command);
+        QVERIFY(p.waitForFinished());
+        const QString err = QString::fromUtf8(p.readAllStandardError());
+        if (error == 0) {
+            QCOMPARE(err, QString());
+            QCOMPARE(p.exitCode(), 0);
+        } else {
+            QVERIFY2(err.contains(QStringLiteral("Code: %1.").arg(error)), qPrintable(err));
+        }
+        QVERIFY2(listTree(root) == expected,
+                 qPrintable(saverName(saver) + QStringLiteral(":\n") + listTree(root).join(u'\n')));
     }
 }
 
