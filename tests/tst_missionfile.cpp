@@ -192,7 +192,7 @@ void TestMissionFile::saveOsFailure_data() {
     QTest::newRow("missing folder") << "nowhere/load.def" << ENOENT;
     QTest::newRow("target is a folder") << "folder" << EISDIR;
     QTest::newRow("parent is a file") << "file/load.def" << ENOTDIR;
-    QTest::newRow("name too long") << QString(255, u'n') << ENAMETOOLONG;
+    QTest::newRow("name too long") << QString(256, u'n') << ENAMETOOLONG;
 }
 
 void TestMissionFile::saveOsFailure() {

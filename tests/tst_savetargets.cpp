@@ -58,6 +58,8 @@ private slots:
     void writesThrough();
     void followsLinks_data();
     void followsLinks();
+    void longNames_data();
+    void longNames();
 
 private:
     QString path(const QString &name) const { return m_dir->filePath(name); }
@@ -227,6 +229,43 @@ void TestSaveTargets::followsLinks() {
         }
         QVERIFY2(listTree(root) == expected,
                  qPrintable(saverName(saver) + QStringLiteral(":\n") + listTree(root).join(u'\n')));
+    }
+}
+
+// A temporary name is the target's name and 8 bytes more, which must not take a legal name past
+// the file system's 255 bytes.
+void TestSaveTargets::longNames_data() {
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<int>("error");
+    QTest::newRow("247 bytes") << QString(247, u'n') << 0;
+    QTest::newRow("248 bytes") << QString(248, u'n') << 0;
+    QTest::newRow("255 bytes") << QString(255, u'n') << 0;
+    QTest::newRow("254 bytes of two-byte characters") << QString(127, u'ł') << 0;
+    QTest::newRow("256 bytes") << QString(256, u'n') << ENAMETOOLONG;
+}
+
+void TestSaveTargets::longNames() {
+    QFETCH(QString, name);
+    QFETCH(int, error);
+
+    const QDir out(path("out"));
+    for (const Saver saver : {Saver::Loaddef, Saver::Editor}) {
+        QVERIFY(QDir(out).removeRecursively() && out.mkpath("."));
+        QStringList command = saveCommand(saver, path("in.csv"), out.filePath(name));
+        QProcess p;
+        p.start(command.takeFirst(), command);
+        QVERIFY(p.waitForFinished());
+        const QString err = QString::fromUtf8(p.readAllStandardError());
+        const QStringList left =
+            out.entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+        if (error == 0) {
+            QCOMPARE(err, QString());
+            QCOMPARE(left, QStringList{name});
+            QCOMPARE(readBytes(out.filePath(name)), kNewRecord);
+        } else {
+            QVERIFY2(err.contains(QStringLiteral("Code: %1.").arg(error)), qPrintable(err));
+            QCOMPARE(left, QStringList());
+        }
     }
 }
 

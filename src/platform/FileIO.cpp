@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <climits>
 #include <csignal>
 #include <cstdlib>
 #include <fcntl.h>
@@ -264,13 +265,25 @@ void writeThrough(const SaveTarget &target, QByteArrayView bytes) {
     file.close();
 }
 
+// The target's name, cut where the temporary file's name would pass the file system's limit, and
+// not inside a UTF-8 character.
+QByteArray shortened(int folder, const QByteArray &name) {
+    const long longest = ::fpathconf(folder, _PC_NAME_MAX);
+    qsizetype keep = (longest > 0 ? longest : NAME_MAX) - 8;
+    if (name.size() <= keep)
+        return name;
+    while (keep > 0 && (name[keep] & 0xC0) == 0x80)
+        --keep;
+    return name.first(std::max<qsizetype>(keep, 0));
+}
+
 // A new file beside the target, removed again unless it is renamed over the target.
 class TemporaryFile {
 public:
     TemporaryFile(int folder, const QByteArray &targetName) : m_folder(folder) {
         static constexpr char kLetters[] =
             "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
-        const QByteArray stem = '.' + targetName + '.';
+        const QByteArray stem = '.' + shortened(folder, targetName) + '.';
         for (int attempt = 0; attempt < 100; ++attempt) {
             m_name = stem;
             for (int i = 0; i < 6; ++i)
