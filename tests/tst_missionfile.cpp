@@ -219,8 +219,10 @@ void TestMissionFile::withoutRootOverride_data() {
     QTest::addColumn<int>("folderMode");
     QTest::newRow("save over a read-only file") << "save"
                                                 << "load.def" << 0444 << 0755;
-    QTest::newRow("save into a read-only folder") << "save"
-                                                  << "sub/load.def" << 0644 << 0555;
+    // A writable file there is written in place (tst_savetargets).
+    QTest::newRow("save over a read-only file in a read-only folder")
+        << "save"
+        << "sub/load.def" << 0444 << 0555;
     QTest::newRow("open an unreadable file") << "open"
                                              << "load.def" << 0000 << 0755;
 }

@@ -8,12 +8,16 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QProcess>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 
 #include "TestFiles.h"
 
 #include <cstdio>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 using namespace qle;
 
@@ -44,6 +48,47 @@ QStringList saveCommand(Saver saver, const QString &csv, const QString &target, 
             QStringLiteral("save"), target, QString::number(count)};
 }
 
+struct Outcome {
+    int exitCode = -1;
+    QString err;
+};
+
+// Runs a command as root would run it without the capabilities that let it ignore permissions
+// (tests run as root here), with an optional limit on the size of the files it writes.
+Outcome runWithoutOverride(QStringList command, qint64 fileSizeLimit = 0) {
+    if (geteuid() == 0) {
+        const QString setpriv = QStandardPaths::findExecutable(QStringLiteral("setpriv"));
+        if (setpriv.isEmpty())
+            return {-1, QStringLiteral("<no setpriv>")};
+        command =
+            QStringList{setpriv,
+                        QStringLiteral("--bounding-set=-dac_override,-dac_read_search,-fowner"),
+                        QStringLiteral("--")} +
+            command;
+    }
+    QProcess p;
+    p.setChildProcessModifier([fileSizeLimit] {
+        if (fileSizeLimit > 0) {
+            const rlimit limit{rlim_t(fileSizeLimit), rlim_t(fileSizeLimit)};
+            ::setrlimit(RLIMIT_FSIZE, &limit);
+        }
+    });
+    p.start(command.takeFirst(), command);
+    if (!p.waitForFinished() || p.exitStatus() != QProcess::NormalExit)
+        return {};
+    return {p.exitCode(), QString::fromUtf8(p.readAllStandardError())};
+}
+
+// What the saver reports for an error whose message is `message`: loaddef names the path in
+// front of a message that does not, on one line.
+QString reported(Saver saver, const QString &path, const QString &message) {
+    if (saver == Saver::Editor)
+        return message;
+    QString line = message.contains(path) ? message : path + QStringLiteral(": ") + message;
+    return QStringLiteral("loaddef: ") + line.replace(QStringLiteral("\r\n"), QStringLiteral(" ")) +
+           u'\n';
+}
+
 const char *saverName(Saver saver) {
     return saver == Saver::Loaddef ? "loaddef" : "editor";
 }
@@ -60,6 +105,8 @@ private slots:
     void followsLinks();
     void longNames_data();
     void longNames();
+    void refusingFolder_data();
+    void refusingFolder();
 
 private:
     QString path(const QString &name) const { return m_dir->filePath(name); }
@@ -266,6 +313,92 @@ void TestSaveTargets::longNames() {
             QVERIFY2(err.contains(QStringLiteral("Code: %1.").arg(error)), qPrintable(err));
             QCOMPARE(left, QStringList());
         }
+    }
+}
+
+// A file the user may write, in a folder that refuses a new file beside it or the rename over it,
+// is rewritten in place once every row is encoded; its old bytes come back if that fails.
+void TestSaveTargets::refusingFolder_data() {
+    QTest::addColumn<int>("folderMode");
+    QTest::addColumn<int>("fileMode");   // -1: no file
+    QTest::addColumn<bool>("othersOwn"); // the folder and the file belong to another user
+    QTest::addColumn<int>("rows");
+    QTest::addColumn<int>("fileSizeLimit");
+    QTest::addColumn<QString>("message"); // %1 stands for the path; empty for success
+
+    const QString putBack = "%1 was not saved: its folder does not allow a temporary file, and "
+                            "writing it in place failed (File too large). Its old contents were "
+                            "put back.";
+    // clang-format off
+    QTest::newRow("folder without write permission")  << 0555 << 0644 << false << 1 << 0 << "";
+    QTest::newRow("sticky folder, another user's file") << 01777 << 0666 << true << 1 << 0 << "";
+    QTest::newRow("shorter contents")                 << 0555 << 0644 << false << 0 << 0 << "";
+    QTest::newRow("write fails part way")             << 0555 << 0644 << false << 200 << 4096 << putBack;
+    QTest::newRow("file that cannot be read")         << 0555 << 0200 << false << 1 << 0
+        << "%1 was not saved: its folder does not allow a temporary file, and the file cannot be "
+           "read to keep its old contents while it is rewritten.";
+    QTest::newRow("file that cannot be written")      << 0555 << 0444 << false << 1 << 0
+        << osErrorMessage(EACCES);
+    QTest::newRow("new file")                         << 0555 << -1 << false << 1 << 0
+        << osErrorMessage(EACCES);
+    // clang-format on
+}
+
+void TestSaveTargets::refusingFolder() {
+    QFETCH(int, folderMode);
+    QFETCH(int, fileMode);
+    QFETCH(bool, othersOwn);
+    QFETCH(int, rows);
+    QFETCH(int, fileSizeLimit);
+    QFETCH(QString, message);
+
+    if (othersOwn && geteuid() != 0)
+        QSKIP("giving files to another user needs root");
+    writeBytes(path("in.csv"), csvOfNewRows(rows));
+    const QByteArray folder = QFile::encodeName(path("folder"));
+    const QString target = path("folder/load.def");
+    const QByteArray file = QFile::encodeName(target);
+    const QByteArray old = record("old", "old.tga", 9) + record("old", "old.tga", 10);
+    const QByteArray expected = message.isEmpty() ? kNewRecord.repeated(rows) : old;
+
+    for (const Saver saver : {Saver::Loaddef, Saver::Editor}) {
+        QVERIFY(QDir(path("folder")).removeRecursively() && QDir(m_dir->path()).mkdir("folder"));
+        struct stat before {};
+        if (fileMode >= 0) {
+            writeBytes(target, old);
+            QCOMPARE(::chmod(file.constData(), mode_t(fileMode)), 0);
+            QCOMPARE(::stat(file.constData(), &before), 0);
+        }
+        if (othersOwn) {
+            QCOMPARE(::chown(folder.constData(), 65534, 65534), 0);
+            QCOMPARE(::chown(file.constData(), 65534, 65534), 0);
+        }
+        QCOMPARE(::chmod(folder.constData(), mode_t(folderMode)), 0);
+        const Outcome r =
+            runWithoutOverride(saveCommand(saver, path("in.csv"), target, rows), fileSizeLimit);
+        ::chmod(folder.constData(), 0755);
+        if (r.err == "<no setpriv>")
+            QSKIP("running as root without setpriv to drop the override");
+
+        const QString wanted =
+            message.isEmpty() ? QString()
+                              : reported(saver, target, QString(message).replace("%1", target));
+        QVERIFY2(r.err == wanted,
+                 qPrintable(QStringLiteral("%1: %2").arg(saverName(saver), r.err)));
+        QCOMPARE(r.exitCode, message.isEmpty() ? 0 : saver == Saver::Loaddef ? 2 : 1);
+        QCOMPARE(
+            QDir(path("folder"))
+                .entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot),
+            fileMode >= 0 ? QStringList{"load.def"} : QStringList());
+        if (fileMode < 0)
+            continue;
+        ::chmod(file.constData(), 0644);
+        QCOMPARE(readBytes(target).toHex(), expected.toHex());
+        // The same file, not a new one: owner and hard links stay.
+        struct stat after {};
+        QCOMPARE(::stat(file.constData(), &after), 0);
+        QCOMPARE(after.st_ino, before.st_ino);
+        QCOMPARE(after.st_uid, before.st_uid + (othersOwn ? 65534 : 0));
     }
 }
 

@@ -11,7 +11,9 @@
 #include <climits>
 #include <csignal>
 #include <cstdlib>
+#include <cstring>
 #include <fcntl.h>
+#include <optional>
 #include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -305,10 +307,12 @@ public:
 
     int fd() const { return m_file.fd(); }
     void close() { m_file.close(); }
-    void renameOver(const QByteArray &target) {
+    // Returns 0 or the error code.
+    int renameOver(const QByteArray &target) {
         if (::renameat(m_folder, m_name.constData(), m_folder, target.constData()) != 0)
-            raiseLastOSError();
+            return errno;
         m_renamed = true;
+        return 0;
     }
 
 private:
@@ -318,7 +322,13 @@ private:
     bool m_renamed = false;
 };
 
-void replaceAtomically(const SaveTarget &target, QByteArrayView bytes) {
+bool folderRefuses(int code) {
+    return code == EACCES || code == EPERM;
+}
+
+// Returns false, with the target untouched, when the target exists and its folder refuses a new
+// file or the rename (no write permission; a sticky folder and another user's file).
+bool replaceAtomically(const SaveTarget &target, QByteArrayView bytes) {
     const int folder = target.folder.fd();
     mode_t mode = 0666;
     if (target.exists) {
@@ -332,19 +342,90 @@ void replaceAtomically(const SaveTarget &target, QByteArrayView bytes) {
         mode = 0666 & ~mask;
     }
 
-    TemporaryFile temp(folder, target.name);
-    if (::fchmod(temp.fd(), mode) != 0)
+    std::optional<TemporaryFile> temp;
+    try {
+        temp.emplace(folder, target.name);
+    } catch (const EOSError &e) {
+        if (target.exists && folderRefuses(e.errorCode()))
+            return false;
+        throw;
+    }
+    if (::fchmod(temp->fd(), mode) != 0)
         raiseLastOSError();
-    writeFully(temp.fd(), bytes);
-    if (::fsync(temp.fd()) != 0)
+    writeFully(temp->fd(), bytes);
+    if (::fsync(temp->fd()) != 0)
         raiseLastOSError();
-    temp.close();
-    temp.renameOver(target.name);
+    temp->close();
+    if (const int code = temp->renameOver(target.name)) {
+        if (target.exists && folderRefuses(code))
+            return false;
+        throw EOSError(code);
+    }
 
     // Make the rename itself durable; a failure here no longer endangers the data.
     FileHandle dir(::openat(folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     if (dir.fd() >= 0)
         ::fsync(dir.fd());
+    return true;
+}
+
+QString describe(int code) {
+    return QString::fromLocal8Bit(std::strerror(code));
+}
+
+// The one way left when the folder refuses: the file itself is rewritten. Its old bytes are read
+// first and written back if the new ones cannot all be written.
+void writeInPlace(const SaveTarget &target, QByteArrayView bytes, const QString &path) {
+    const QString shown = QDir::toNativeSeparators(path);
+    FileHandle file(::openat(target.folder.fd(), target.name.constData(),
+                             O_RDWR | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
+    if (file.fd() < 0) {
+        if (errno == EACCES)
+            throw EOSError(EACCES, QStringLiteral("%1 was not saved: its folder does not allow a "
+                                                  "temporary file, and the file cannot be read to "
+                                                  "keep its old contents while it is rewritten.")
+                                       .arg(shown));
+        raiseLastOSError();
+    }
+    struct stat st {};
+    if (::fstat(file.fd(), &st) != 0)
+        raiseLastOSError();
+    if (!S_ISREG(st.st_mode))
+        throw EOSError(EINVAL, QStringLiteral("%1 is not a regular file.").arg(shown));
+    const int flags = ::fcntl(file.fd(), F_GETFL);
+    if (flags < 0 || ::fcntl(file.fd(), F_SETFL, flags & ~O_NONBLOCK) != 0)
+        raiseLastOSError();
+    QByteArray old(st.st_size, Qt::Uninitialized);
+    if (readFully(file.fd(), old.data(), old.size()) != old.size())
+        throw EOSError(
+            EIO, QStringLiteral("%1 ended early: it changed while it was being read.").arg(shown));
+
+    const auto put = [&](QByteArrayView contents) {
+        if (::lseek(file.fd(), 0, SEEK_SET) != 0)
+            raiseLastOSError();
+        writeFully(file.fd(), contents);
+        if (::ftruncate(file.fd(), contents.size()) != 0 || ::fsync(file.fd()) != 0)
+            raiseLastOSError();
+    };
+    try {
+        put(bytes);
+    } catch (const EOSError &e) {
+        try {
+            put(old);
+        } catch (const EOSError &again) {
+            throw EOSError(e.errorCode(),
+                           QStringLiteral("%1 is damaged: its folder does not allow a temporary "
+                                          "file, writing it in place failed (%2), and so did "
+                                          "writing its old contents back (%3).")
+                               .arg(shown, describe(e.errorCode()), describe(again.errorCode())));
+        }
+        throw EOSError(e.errorCode(),
+                       QStringLiteral("%1 was not saved: its folder does not allow a temporary "
+                                      "file, and writing it in place failed (%2). Its old "
+                                      "contents were put back.")
+                           .arg(shown, describe(e.errorCode())));
+    }
+    file.close();
 }
 
 } // namespace
@@ -355,8 +436,8 @@ void writeFileAtomically(const QString &path, QByteArrayView bytes) {
         throw EOSError(EISDIR);
     if (target.descriptor >= 0 || (target.exists && !S_ISREG(target.st.st_mode)))
         writeThrough(target, bytes);
-    else
-        replaceAtomically(target, bytes);
+    else if (!replaceAtomically(target, bytes))
+        writeInPlace(target, bytes, path);
 }
 
 void adviseHugePages(void *data, qint64 size) {

@@ -50,8 +50,9 @@ void writeFully(int fd, QByteArrayView bytes);
 // the target. A symbolic link is followed and its target replaced; the replaced file keeps its
 // permission bits; an existing file the user may not write is refused. Anything but a regular
 // file (a pipe, a device, a link to one of the process's own descriptors such as /dev/stdout) is
-// written as it is, with no temporary file. Throws EOSError; on any failure the target is as it
-// was and the temporary file is gone.
+// written as it is, with no temporary file. An existing file whose folder refuses the temporary
+// file or the rename is rewritten in place, its old bytes kept to write back if that fails.
+// Throws EOSError; on any failure the target is as it was and the temporary file is gone.
 void writeFileAtomically(const QString &path, QByteArrayView bytes);
 
 // Asks for transparent huge pages for a large block that is about to be filled. Only a hint.
