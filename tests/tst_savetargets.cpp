@@ -6,14 +6,17 @@
 
 #include <QDir>
 #include <QDirIterator>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 
 #include "TestFiles.h"
 
+#include <csignal>
 #include <cstdio>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -53,19 +56,26 @@ struct Outcome {
     QString err;
 };
 
-// Runs a command as root would run it without the capabilities that let it ignore permissions
-// (tests run as root here), with an optional limit on the size of the files it writes.
+// The command as root would run it without the capabilities that let it ignore permissions
+// (tests run as root here); empty when that cannot be done.
+QStringList withoutOverride(const QStringList &command) {
+    if (geteuid() != 0)
+        return command;
+    const QString setpriv = QStandardPaths::findExecutable(QStringLiteral("setpriv"));
+    if (setpriv.isEmpty())
+        return {};
+    return QStringList{setpriv,
+                       QStringLiteral("--bounding-set=-dac_override,-dac_read_search,-fowner"),
+                       QStringLiteral("--")} +
+           command;
+}
+
+// Runs a command without root's override, with an optional limit on the size of the files it
+// writes.
 Outcome runWithoutOverride(QStringList command, qint64 fileSizeLimit = 0) {
-    if (geteuid() == 0) {
-        const QString setpriv = QStandardPaths::findExecutable(QStringLiteral("setpriv"));
-        if (setpriv.isEmpty())
-            return {-1, QStringLiteral("<no setpriv>")};
-        command =
-            QStringList{setpriv,
-                        QStringLiteral("--bounding-set=-dac_override,-dac_read_search,-fowner"),
-                        QStringLiteral("--")} +
-            command;
-    }
+    command = withoutOverride(command);
+    if (command.isEmpty())
+        return {-1, QStringLiteral("<no setpriv>")};
     QProcess p;
     p.setChildProcessModifier([fileSizeLimit] {
         if (fileSizeLimit > 0) {
@@ -107,6 +117,8 @@ private slots:
     void longNames();
     void refusingFolder_data();
     void refusingFolder();
+    void signalDuringSave_data();
+    void signalDuringSave();
 
 private:
     QString path(const QString &name) const { return m_dir->filePath(name); }
@@ -404,6 +416,85 @@ void TestSaveTargets::refusingFolder() {
 
 namespace {
 
+QStringList hiddenEntries(const QDir &dir) {
+    return dir.entryList(QDir::Files | QDir::Hidden | QDir::System)
+        .filter(QRegularExpression("^\\."));
+}
+
+} // namespace
+
+// Ctrl-C, a shutdown or a closed terminal in the middle of a save must not leave a temporary file
+// as big as the list behind.
+void TestSaveTargets::signalDuringSave_data() {
+    QTest::addColumn<int>("signal");
+    QTest::addColumn<bool>("inPlace"); // the folder refuses a temporary file
+    QTest::newRow("SIGINT") << int(SIGINT) << false;
+    QTest::newRow("SIGTERM") << int(SIGTERM) << false;
+    QTest::newRow("SIGHUP") << int(SIGHUP) << false;
+    QTest::newRow("SIGTERM, written in place") << int(SIGTERM) << true;
+}
+
+void TestSaveTargets::signalDuringSave() {
+    QFETCH(int, signal);
+    QFETCH(bool, inPlace);
+
+    constexpr int kRows = 1000000;
+    writeBytes(path("in.csv"), csvOfNewRows(kRows));
+    const QDir out(path("out"));
+    const QString target = out.filePath("load.def");
+    const QByteArray old = record("old", "old.tga", 9);
+    // The save has begun: its temporary file is there, or the file has begun to grow.
+    const auto begun = [&] {
+        return inPlace ? QFileInfo(target).size() > old.size() : !hiddenEntries(out).isEmpty();
+    };
+    for (const Saver saver : {Saver::Loaddef, Saver::Editor}) {
+        bool caught = false;
+        for (int attempt = 0; attempt < 5 && !caught; ++attempt) {
+            QVERIFY(QDir(out).removeRecursively() && out.mkpath("."));
+            writeBytes(target, old);
+            QStringList command = saveCommand(saver, path("in.csv"), target, kRows);
+            if (inPlace) {
+                command = withoutOverride(command);
+                if (command.isEmpty())
+                    QSKIP("running as root without setpriv to drop the override");
+                QCOMPARE(::chmod(QFile::encodeName(out.path()).constData(), 0555), 0);
+            }
+            QProcess p;
+            // As a terminal would deliver them, whatever this test was started with.
+            p.setChildProcessModifier([] {
+                for (const int number : {SIGINT, SIGTERM, SIGHUP})
+                    ::signal(number, SIG_DFL);
+            });
+            p.start(command.takeFirst(), command);
+            QVERIFY(p.waitForStarted());
+            const pid_t pid = pid_t(p.processId());
+            // Stopped in the middle of the save, it gets the signal then.
+            QElapsedTimer clock;
+            clock.start();
+            while (p.state() == QProcess::Running && !begun() && clock.elapsed() < 60000)
+                p.waitForFinished(1);
+            ::kill(pid, SIGSTOP);
+            caught = p.state() == QProcess::Running && begun() &&
+                     (!inPlace || QFileInfo(target).size() < qint64(kRows) * kNewRecord.size());
+            if (caught)
+                ::kill(pid, signal);
+            ::kill(pid, SIGCONT);
+            QVERIFY(p.waitForFinished(60000));
+            ::chmod(QFile::encodeName(out.path()).constData(), 0755);
+            if (!caught)
+                continue;
+            QVERIFY2(p.exitStatus() == QProcess::CrashExit, saverName(saver));
+            QCOMPARE(p.exitCode(), signal);
+            QCOMPARE(hiddenEntries(out), QStringList());
+            QCOMPARE(readBytes(target), old);
+        }
+        if (!caught)
+            QSKIP("every save finished before it could be stopped");
+    }
+}
+
+namespace {
+
 int childMain(const QStringList &args) {
     try {
         if (args.size() == 3 && args[0] == u"save") {
@@ -423,6 +514,7 @@ int childMain(const QStringList &args) {
 int main(int argc, char **argv) {
     QCoreApplication app(argc, argv);
     ignoreFileSizeSignal();
+    protectSavesFromSignals();
     if (argc > 1 && QByteArray(argv[1]) == "--child")
         return childMain(QCoreApplication::arguments().mid(2));
     TestSaveTargets test;

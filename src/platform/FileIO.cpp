@@ -5,8 +5,10 @@
 #include <QDir>
 #include <QFile>
 #include <QRandomGenerator>
+#include <QScopeGuard>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <climits>
 #include <csignal>
@@ -14,6 +16,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <optional>
+#include <pthread.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -271,12 +274,78 @@ void writeThrough(const SaveTarget &target, QByteArrayView bytes) {
 // not inside a UTF-8 character.
 QByteArray shortened(int folder, const QByteArray &name) {
     const long longest = ::fpathconf(folder, _PC_NAME_MAX);
-    qsizetype keep = (longest > 0 ? longest : NAME_MAX) - 8;
+    qsizetype keep = (longest > 0 && longest < NAME_MAX ? longest : NAME_MAX) - 8;
     if (name.size() <= keep)
         return name;
     while (keep > 0 && (name[keep] & 0xC0) == 0x80)
         --keep;
     return name.first(std::max<qsizetype>(keep, 0));
+}
+
+// The save in progress, as a signal handler must undo it when SIGINT, SIGTERM or SIGHUP ends the
+// process: a temporary file to remove, or a file being rewritten in place to put back. Only
+// async-signal-safe calls read it from the handler; `stage` is set last and cleared first.
+struct SaveInProgress {
+    enum Stage : int { None, Temporary, InPlace };
+    volatile sig_atomic_t stage = None;
+    int folder = -1;
+    char name[NAME_MAX + 1] = {};
+    int file = -1;
+    const char *old = nullptr;
+    size_t oldSize = 0;
+};
+SaveInProgress g_save;
+
+constexpr int kTerminatingSignals[] = {SIGINT, SIGTERM, SIGHUP};
+
+extern "C" void undoSaveAndDie(int number) {
+    if (g_save.stage == SaveInProgress::Temporary) {
+        ::unlinkat(g_save.folder, g_save.name, 0);
+    } else if (g_save.stage == SaveInProgress::InPlace) {
+        size_t done = 0;
+        while (done < g_save.oldSize) {
+            const ssize_t n =
+                ::pwrite(g_save.file, g_save.old + done, g_save.oldSize - done, off_t(done));
+            if (n < 0 && errno != EINTR)
+                break;
+            if (n > 0)
+                done += size_t(n);
+        }
+        if (done == g_save.oldSize)
+            ::ftruncate(g_save.file, off_t(g_save.oldSize));
+    }
+    // Blocked while the handler runs, the signal ends the process as it would have.
+    ::signal(number, SIG_DFL);
+    ::raise(number);
+}
+
+// Holds the terminating signals back in this thread, so that a save's state and its files change
+// together.
+class SignalsHeld {
+public:
+    SignalsHeld() {
+        sigset_t set;
+        sigemptyset(&set);
+        for (const int number : kTerminatingSignals)
+            sigaddset(&set, number);
+        pthread_sigmask(SIG_BLOCK, &set, &m_saved);
+    }
+    SignalsHeld(const SignalsHeld &) = delete;
+    SignalsHeld &operator=(const SignalsHeld &) = delete;
+    ~SignalsHeld() { pthread_sigmask(SIG_SETMASK, &m_saved, nullptr); }
+
+private:
+    sigset_t m_saved;
+};
+
+void clearSaveInProgress() {
+    g_save.stage = SaveInProgress::None;
+    std::atomic_signal_fence(std::memory_order_seq_cst);
+}
+
+void setSaveInProgress(SaveInProgress::Stage stage) {
+    std::atomic_signal_fence(std::memory_order_seq_cst);
+    g_save.stage = stage;
 }
 
 // A new file beside the target, removed again unless it is renamed over the target.
@@ -286,6 +355,7 @@ public:
         static constexpr char kLetters[] =
             "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
         const QByteArray stem = '.' + shortened(folder, targetName) + '.';
+        const SignalsHeld held;
         for (int attempt = 0; attempt < 100; ++attempt) {
             m_name = stem;
             for (int i = 0; i < 6; ++i)
@@ -297,21 +367,30 @@ public:
         }
         if (m_file.fd() < 0)
             raiseLastOSError();
+        clearSaveInProgress();
+        g_save.folder = m_folder;
+        std::memcpy(g_save.name, m_name.constData(), size_t(m_name.size()) + 1);
+        setSaveInProgress(SaveInProgress::Temporary);
     }
     TemporaryFile(const TemporaryFile &) = delete;
     TemporaryFile &operator=(const TemporaryFile &) = delete;
     ~TemporaryFile() {
-        if (!m_renamed)
+        const SignalsHeld held;
+        if (!m_renamed) {
             ::unlinkat(m_folder, m_name.constData(), 0);
+            clearSaveInProgress();
+        }
     }
 
     int fd() const { return m_file.fd(); }
     void close() { m_file.close(); }
     // Returns 0 or the error code.
     int renameOver(const QByteArray &target) {
+        const SignalsHeld held;
         if (::renameat(m_folder, m_name.constData(), m_folder, target.constData()) != 0)
             return errno;
         m_renamed = true;
+        clearSaveInProgress();
         return 0;
     }
 
@@ -400,10 +479,26 @@ void writeInPlace(const SaveTarget &target, QByteArrayView bytes, const QString 
         throw EOSError(
             EIO, QStringLiteral("%1 ended early: it changed while it was being read.").arg(shown));
 
+    {
+        const SignalsHeld held;
+        clearSaveInProgress();
+        g_save.file = file.fd();
+        g_save.old = old.constData();
+        g_save.oldSize = size_t(old.size());
+        setSaveInProgress(SaveInProgress::InPlace);
+    }
+    const auto done = qScopeGuard([] {
+        const SignalsHeld held;
+        clearSaveInProgress();
+    });
     const auto put = [&](QByteArrayView contents) {
         if (::lseek(file.fd(), 0, SEEK_SET) != 0)
             raiseLastOSError();
-        writeFully(file.fd(), contents);
+        // In pieces: a signal that ends the process is taken between two of them, not only once a
+        // whole large file has been written over.
+        constexpr qsizetype kPiece = 1 << 20;
+        for (qsizetype at = 0; at < contents.size(); at += kPiece)
+            writeFully(file.fd(), contents.sliced(at, std::min(kPiece, contents.size() - at)));
         if (::ftruncate(file.fd(), contents.size()) != 0 || ::fsync(file.fd()) != 0)
             raiseLastOSError();
     };
@@ -452,6 +547,21 @@ void adviseHugePages(void *data, qint64 size) {
 
 void ignoreFileSizeSignal() {
     std::signal(SIGXFSZ, SIG_IGN);
+}
+
+void protectSavesFromSignals() {
+    for (const int number : kTerminatingSignals) {
+        struct sigaction action {};
+        // A signal the caller chose to ignore (nohup, a background job) stays ignored.
+        if (::sigaction(number, nullptr, &action) != 0 || action.sa_handler == SIG_IGN)
+            continue;
+        action = {};
+        action.sa_handler = undoSaveAndDie;
+        sigemptyset(&action.sa_mask);
+        for (const int other : kTerminatingSignals)
+            sigaddset(&action.sa_mask, other);
+        ::sigaction(number, &action, nullptr);
+    }
 }
 
 } // namespace qle

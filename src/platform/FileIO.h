@@ -61,4 +61,9 @@ void adviseHugePages(void *data, qint64 size);
 // A write past RLIMIT_FSIZE must fail with EFBIG rather than kill the process.
 void ignoreFileSizeSignal();
 
+// When SIGINT, SIGTERM or SIGHUP ends the process during a save, the save's temporary file is
+// removed (a file being rewritten in place gets its old bytes back) before the signal takes its
+// usual course. Signals the process was started ignoring stay ignored.
+void protectSavesFromSignals();
+
 } // namespace qle

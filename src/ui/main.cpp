@@ -18,6 +18,7 @@ int main(int argc, char *argv[]) {
     QApplication::setApplicationDisplayName(QString::fromLatin1(kApplicationTitle));
     QApplication::setDesktopFileName(QStringLiteral("example.quorvix.LoadEditor"));
     qle::ignoreFileSizeSignal();
+    qle::protectSavesFromSignals();
     try {
         qle::CodePage::verifyAvailable();
     } catch (const qle::Exception &e) {
