@@ -18,11 +18,11 @@ public:
     ~FileHandle();
 
     int fd() const noexcept { return m_fd; }
-    int release() noexcept;
     // Closes now and reports a failed close, which can be the first sign of a lost write.
     void close();
 
 private:
+    int release() noexcept;
     int m_fd = -1;
 };
 
