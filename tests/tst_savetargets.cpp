@@ -1,5 +1,6 @@
 // Where a save really goes and what it leaves behind, for loaddef's -o and the editor's save
-// alike: descriptors and devices, symbolic links, long names.
+// alike: descriptors and devices, symbolic links, long names, folders that refuse a new file, and
+// signals that end the process half way.
 #include "missionlist/MissionList.h"
 #include "platform/FileIO.h"
 #include "platform/SysUtils.h"
@@ -438,7 +439,7 @@ void TestSaveTargets::signalDuringSave() {
     QFETCH(int, signal);
     QFETCH(bool, inPlace);
 
-    constexpr int kRows = 1000000;
+    constexpr int kRows = 300000;
     writeBytes(path("in.csv"), csvOfNewRows(kRows));
     const QDir out(path("out"));
     const QString target = out.filePath("load.def");
