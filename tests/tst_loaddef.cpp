@@ -409,7 +409,8 @@ void TestLoaddef::ioErrors() {
          path("no/such/folder/out.csv") + ": System Error.  Code: 2. No such file or directory"},
         {{"import", path("in.csv"), "-o", m_dir->path()},
          m_dir->path() + ": System Error.  Code: 21. Is a directory"},
-        {{"export", path("in.def"), "-o", "/dev/full"}, "/dev/full is not a regular file."},
+        {{"export", path("in.def"), "-o", "/dev/full"},
+         "/dev/full: System Error.  Code: 28. No space left on device"},
         // A byte the code page has no character for would not come back: no stand-in.
         {{"export", path("greek.def"), "--codepage", "windows-1253", "-o", path("greek.csv")},
          path("greek.def") +

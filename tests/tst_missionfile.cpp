@@ -192,7 +192,7 @@ void TestMissionFile::saveOsFailure_data() {
     QTest::newRow("missing folder") << "nowhere/load.def" << ENOENT;
     QTest::newRow("target is a folder") << "folder" << EISDIR;
     QTest::newRow("parent is a file") << "file/load.def" << ENOTDIR;
-    QTest::newRow("name too long") << QString(255, u'n') << ENAMETOOLONG;
+    QTest::newRow("name too long") << QString(256, u'n') << ENAMETOOLONG;
 }
 
 void TestMissionFile::saveOsFailure() {
@@ -219,8 +219,10 @@ void TestMissionFile::withoutRootOverride_data() {
     QTest::addColumn<int>("folderMode");
     QTest::newRow("save over a read-only file") << "save"
                                                 << "load.def" << 0444 << 0755;
-    QTest::newRow("save into a read-only folder") << "save"
-                                                  << "sub/load.def" << 0644 << 0555;
+    // A writable file there is written in place (tst_savetargets).
+    QTest::newRow("save over a read-only file in a read-only folder")
+        << "save"
+        << "sub/load.def" << 0444 << 0555;
     QTest::newRow("open an unreadable file") << "open"
                                              << "load.def" << 0000 << 0755;
 }

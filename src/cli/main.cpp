@@ -224,6 +224,7 @@ int main(int argc, char *argv[]) {
     QCoreApplication::setApplicationName(QStringLiteral("loaddef"));
     QCoreApplication::setApplicationVersion(QStringLiteral(LOADEDIT_VERSION));
     ignoreFileSizeSignal();
+    protectSavesFromSignals();
     try {
         return run(QCoreApplication::arguments());
     } catch (const UsageError &e) {

@@ -18,11 +18,11 @@ public:
     ~FileHandle();
 
     int fd() const noexcept { return m_fd; }
-    int release() noexcept;
     // Closes now and reports a failed close, which can be the first sign of a lost write.
     void close();
 
 private:
+    int release() noexcept;
     int m_fd = -1;
 };
 
@@ -48,8 +48,11 @@ void writeFully(int fd, QByteArrayView bytes);
 // Replaces `path` with `bytes` so that the file holds either its old or its new contents, never a
 // mix: the bytes go to a temporary file in the same folder, which is synced and then renamed over
 // the target. A symbolic link is followed and its target replaced; the replaced file keeps its
-// permission bits; an existing file the user may not write is refused. Throws EOSError; on any
-// failure the target is as it was and the temporary file is gone.
+// permission bits; an existing file the user may not write is refused. Anything but a regular
+// file (a pipe, a device, a link to one of the process's own descriptors such as /dev/stdout) is
+// written as it is, with no temporary file. An existing file whose folder refuses the temporary
+// file or the rename is rewritten in place, its old bytes kept to write back if that fails.
+// Throws EOSError; on any failure the target is as it was and the temporary file is gone.
 void writeFileAtomically(const QString &path, QByteArrayView bytes);
 
 // Asks for transparent huge pages for a large block that is about to be filled. Only a hint.
@@ -57,5 +60,10 @@ void adviseHugePages(void *data, qint64 size);
 
 // A write past RLIMIT_FSIZE must fail with EFBIG rather than kill the process.
 void ignoreFileSizeSignal();
+
+// When SIGINT, SIGTERM or SIGHUP ends the process during a save, the save's temporary file is
+// removed (a file being rewritten in place gets its old bytes back) before the signal takes its
+// usual course. Signals the process was started ignoring stay ignored.
+void protectSavesFromSignals();
 
 } // namespace qle

@@ -48,6 +48,7 @@ int main(int argc, char *argv[]) {
     QApplication::setApplicationDisplayName(QString::fromLatin1(kApplicationTitle));
     QApplication::setDesktopFileName(QStringLiteral("example.quorvix.LoadEditor"));
     qle::ignoreFileSizeSignal();
+    qle::protectSavesFromSignals();
 
     // QApplication has taken its own options (-platform, -style...) out by now.
     const EditorArguments arguments = parseEditorArguments(QApplication::arguments().mid(1));
