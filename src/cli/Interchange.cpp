@@ -63,13 +63,6 @@ QString undefinedByteMessage(const char *record, qsizetype index, int cell, cons
              quoteText(page.name()));
 }
 
-void FieldText::clear(bool textid) {
-    m_utf8.resize(0);
-    m_wideText.resize(0);
-    m_wide = m_overlong = false;
-    m_textid = textid;
-}
-
 void FieldText::appendSlow(const char *bytes, qsizetype size) {
     if (m_overlong)
         return;
@@ -88,15 +81,24 @@ void FieldText::appendSlow(const char *bytes, qsizetype size) {
             appendTextidByte(bytes[i]);
         return;
     }
-    m_utf8.append(bytes, std::min(size, kKept + 1 - m_utf8.size()));
-    if (m_utf8.size() > kKept) {
-        // Cut at a character's start, so that the kept text is still UTF-8.
-        qsizetype end = kKept;
-        while (end > 0 && (static_cast<unsigned char>(m_utf8[end]) & 0xC0) == 0x80)
-            --end;
-        m_utf8.truncate(end);
-        m_overlong = true;
+    const qsizetype room = kKept - m_size;
+    std::memcpy(m_bytes.data() + m_size, bytes, static_cast<size_t>(std::min(size, room)));
+    if (size <= room) {
+        m_size += size;
+        return;
     }
+    // Cut at a character's start, so that the kept text is still UTF-8.
+    qsizetype end = kKept;
+    const char next = bytes[room];
+    if ((static_cast<unsigned char>(next) & 0xC0) == 0x80) {
+        while (end > 0 &&
+               (static_cast<unsigned char>(m_bytes[static_cast<size_t>(end - 1)]) & 0xC0) == 0x80)
+            --end;
+        if (end > 0)
+            --end;
+    }
+    m_size = end;
+    m_overlong = true;
 }
 
 // Blanks and zeros that only repeat the ones before them are dropped beyond the first 64
@@ -104,37 +106,35 @@ void FieldText::appendSlow(const char *bytes, qsizetype size) {
 // is quoted the same in a message, which shows the first 40. Two zeros stay, so that a zero and
 // an "x" that follows can never turn into the hex prefix "0x".
 void FieldText::appendTextidByte(char c) {
-    constexpr qsizetype kVerbatim = 64;
-    if (m_utf8.size() >= kVerbatim && (c == ' ' || c == '0') && m_utf8.back() == c) {
+    const QByteArrayView kept = utf8();
+    if (m_size >= kTextidVerbatim && (c == ' ' || c == '0') && kept.back() == c) {
         qsizetype i = 0;
-        while (i < m_utf8.size() && m_utf8[i] == ' ')
+        while (i < m_size && kept[i] == ' ')
             ++i;
-        if (c == ' ' && i == m_utf8.size())
+        if (c == ' ' && i == m_size)
             return;
-        if (i < m_utf8.size() && (m_utf8[i] == '+' || m_utf8[i] == '-'))
+        if (i < m_size && (kept[i] == '+' || kept[i] == '-'))
             ++i;
-        if (i < m_utf8.size() && (m_utf8[i] == '$' || m_utf8[i] == 'x' || m_utf8[i] == 'X'))
+        if (i < m_size && (kept[i] == '$' || kept[i] == 'x' || kept[i] == 'X'))
             ++i;
-        else if (i + 1 < m_utf8.size() && m_utf8[i] == '0' &&
-                 (m_utf8[i + 1] == 'x' || m_utf8[i + 1] == 'X'))
+        else if (i + 1 < m_size && kept[i] == '0' && (kept[i + 1] == 'x' || kept[i + 1] == 'X'))
             i += 2;
-        const qsizetype zeros = m_utf8.size() - i;
-        if (c == '0' && zeros >= 2 &&
-            std::all_of(m_utf8.cbegin() + i, m_utf8.cend(), [](char z) { return z == '0'; }))
+        if (c == '0' && m_size - i >= 2 &&
+            std::all_of(kept.begin() + i, kept.end(), [](char z) { return z == '0'; }))
             return;
     }
-    if (m_utf8.size() == kKept) {
+    if (m_size == kKept) {
         m_overlong = true;
         return;
     }
-    m_utf8.append(c);
+    m_bytes[static_cast<size_t>(m_size++)] = c;
 }
 
 void FieldText::append(QChar c) {
     if (m_overlong)
         return;
     if (!m_wide) {
-        m_wideText = decodeUtf8(m_utf8);
+        m_wideText = decodeUtf8(utf8());
         m_wide = true;
     }
     if (m_wideText.size() == kKept) {

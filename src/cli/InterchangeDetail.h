@@ -52,33 +52,41 @@ class FieldText {
 public:
     static constexpr qsizetype kKept = 256;
 
-    FieldText() { m_utf8.reserve(kKept); }
     // A text ID may be longer: leading blanks and zeros do not change its value, and are not kept
     // once there are many.
-    void clear(bool textid = false);
+    void clear(bool textid = false) {
+        m_size = 0;
+        m_wide = m_overlong = false;
+        m_textid = textid;
+    }
     void append(const char *bytes, qsizetype size) {
-        if (!m_wide && !m_textid && m_utf8.size() + size <= kKept)
-            m_utf8.append(bytes, size);
-        else
+        if (!m_wide && m_size + size <= (m_textid ? kTextidVerbatim : kKept)) {
+            std::memcpy(m_bytes.data() + m_size, bytes, static_cast<size_t>(size));
+            m_size += size;
+        } else {
             appendSlow(bytes, size);
+        }
     }
     void append(QChar c);
 
     bool isWide() const { return m_wide; }
     bool isOverlong() const { return m_overlong; }
-    QByteArrayView utf8() const { return m_utf8; }
+    QByteArrayView utf8() const { return QByteArrayView(m_bytes.data(), m_size); }
     const QString &wide() const { return m_wideText; }
-    QString toString() const { return m_wide ? m_wideText : decodeUtf8(m_utf8); }
+    QString toString() const { return m_wide ? m_wideText : decodeUtf8(utf8()); }
     bool operator==(QLatin1StringView ascii) const {
         return !m_overlong && (m_wide ? m_wideText == ascii
-                                      : m_utf8 == QByteArrayView(ascii.data(), ascii.size()));
+                                      : utf8() == QByteArrayView(ascii.data(), ascii.size()));
     }
 
 private:
+    static constexpr qsizetype kTextidVerbatim = 64;
+
     void appendSlow(const char *bytes, qsizetype size);
     void appendTextidByte(char c);
 
-    QByteArray m_utf8;
+    std::array<char, kKept> m_bytes;
+    qsizetype m_size = 0;
     QString m_wideText;
     bool m_wide = false;
     bool m_overlong = false;

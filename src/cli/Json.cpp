@@ -138,12 +138,11 @@ private:
         skipSpace();
         m_element = element;
         m_field = -1;
-        const qsizetype line = m_line;
+        m_elementLine = m_line;
         if (peek() != '{')
-            raiseAt(place(line, -1), QStringLiteral("expected an object"));
+            raiseAt(place(m_elementLine, -1), QStringLiteral("expected an object"));
         ++m_in.position;
         bool seen[3] = {false, false, false};
-        qsizetype lines[3] = {line, line, line};
         if (!closes('}')) {
             do {
                 skipSpace();
@@ -163,7 +162,7 @@ private:
                 expect(':', "expected \":\" after a field name");
                 skipSpace();
                 m_field = field;
-                lines[field] = m_line;
+                m_fieldLines[field] = m_line;
                 m_texts[field].clear(field == 2);
                 readValue(field, m_texts[field]);
                 m_field = -1;
@@ -171,10 +170,12 @@ private:
         }
         for (int i = 0; i < 3; ++i)
             if (!seen[i])
-                raiseAt(place(line, -1),
+                raiseAt(place(m_elementLine, -1),
                         QStringLiteral("\"%1\" is missing").arg(QLatin1StringView(kFieldNames[i])));
-        appendRecord(records, m_texts, page,
-                     [&](int cell) { return place(cell < 0 ? line : lines[cell], cell); });
+        // One pointer: the function keeps it without allocating, once an element.
+        appendRecord(records, m_texts, page, [this](int cell) {
+            return place(cell < 0 ? m_elementLine : m_fieldLines[cell], cell);
+        });
         m_element = 0;
     }
 
@@ -291,6 +292,8 @@ private:
     FieldText m_key;
     qsizetype m_line = 1;
     qsizetype m_element = 0;
+    qsizetype m_elementLine = 1;
+    qsizetype m_fieldLines[3] = {};
     int m_field = -1;
 };
 
