@@ -408,6 +408,11 @@ void TestLoaddef::importStreams_data() {
         << "<stdin>:3145730: textid: ''x'' is not a valid integer value";
     QTest::newRow("json")             << "json" << QByteArray("[{\"name\": \"a\", \"filename\": \"b\", \"textid\": x")
         << "<stdin>:1: element 1, textid: expected a number";
+    // Not the header, nor a field's name, as soon as it is longer than any of them.
+    QTest::newRow("csv, endless first line") << "csv" << QByteArray(2 << 20, 'x')
+        << "<stdin>:1: the first line must be the header name,filename,textid";
+    QTest::newRow("json, endless field name") << "json" << "[{\"" + QByteArray(2 << 20, 'k')
+        << "<stdin>:1: element 1: unknown field \"" + QString(40, u'k') + "…\"";
     // clang-format on
 }
 

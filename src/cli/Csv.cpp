@@ -84,7 +84,17 @@ public:
     int count() const { return m_count; }
     const FieldText (&fields() const)[3] { return m_fields; }
     qsizetype recordLine() const { return m_recordLine; }
+    void readHeader() {
+        m_inHeader = true;
+        if (!next() || m_count != 3 || !(m_fields[0] == "name"_L1) ||
+            !(m_fields[1] == "filename"_L1) || !(m_fields[2] == "textid"_L1))
+            raiseHeader();
+        m_inHeader = false;
+    }
     QString where() const { return location(m_source, m_recordLine); }
+    [[noreturn]] void raiseHeader() const {
+        raiseAt(where(), QStringLiteral("the first line must be the header name,filename,textid"));
+    }
 
 private:
     bool fill() {
@@ -110,19 +120,28 @@ private:
             ++m_in.position;
     }
 
+    // The header is known to be wrong as soon as a field is longer than any of its names: a
+    // large file that is not CSV at all is refused at once, not once its first line is read.
+    void refuseLongHeader(const FieldText &field) const {
+        if (m_inHeader && field.isOverlong())
+            raiseHeader();
+    }
+
     void unquoted(FieldText &field) {
         for (;;) {
             const char *data = m_in.data();
             const qsizetype start = m_in.position, limit = m_in.limit();
             qsizetype p = start;
-            while (p < limit && data[p] != ',' && data[p] != '\n' && data[p] != '\r') {
-                if (data[p] == '"')
-                    raiseAt(location(m_source, m_line),
-                            QStringLiteral("a quote inside a field that does not start with one"));
+            while (p < limit && data[p] != ',' && data[p] != '\n' && data[p] != '\r' &&
+                   data[p] != '"')
                 ++p;
-            }
             field.append(data + start, p - start);
             m_in.position = p;
+            // Checked before the quote, as it would be when the chunk ended before it.
+            refuseLongHeader(field);
+            if (p < limit && data[p] == '"')
+                raiseAt(location(m_source, m_line),
+                        QStringLiteral("a quote inside a field that does not start with one"));
             if (p < limit || !fill())
                 return;
         }
@@ -146,6 +165,7 @@ private:
             }
             field.append(data + start, p - start);
             m_in.position = p;
+            refuseLongHeader(field);
             if (p == limit)
                 continue;
             ++m_in.position;
@@ -169,6 +189,7 @@ private:
     int m_count = 0;
     qsizetype m_line = 1;
     qsizetype m_recordLine = 1;
+    bool m_inHeader = false;
 };
 
 } // namespace
@@ -189,10 +210,7 @@ void exportCsv(QByteArrayView records, const CodePage &page, Writer &out) {
 
 QByteArray importCsv(TextInput &text, const CodePage &page, const QString &source) {
     CsvReader reader(text, source);
-    if (!reader.next() || reader.count() != 3 || !(reader.fields()[0] == "name"_L1) ||
-        !(reader.fields()[1] == "filename"_L1) || !(reader.fields()[2] == "textid"_L1))
-        raiseAt(reader.where(),
-                QStringLiteral("the first line must be the header name,filename,textid"));
+    reader.readHeader();
     // The shortest record is ",,0" at the end of the text.
     QByteArray records = roomForRecords(text, 3);
     const FieldWhere where = [&reader](int cell) {

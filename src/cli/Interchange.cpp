@@ -67,7 +67,8 @@ void FieldText::appendSlow(const char *bytes, qsizetype size) {
     if (m_overlong)
         return;
     if (m_wide) {
-        m_wideText += decodeUtf8(QByteArrayView(bytes, std::min(size, kKept + 1)));
+        // Three bytes of UTF-8 make at least one UTF-16 unit: what is left out would not be kept.
+        m_wideText += decodeUtf8(QByteArrayView(bytes, std::min(size, 3 * (kKept + 1))));
         if (m_wideText.size() > kKept) {
             m_wideText.truncate(kKept);
             if (m_wideText.back().isHighSurrogate())

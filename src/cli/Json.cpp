@@ -68,6 +68,9 @@ private:
             .arg(at, QString::number(m_element), QLatin1StringView(kFieldNames[field]));
     }
     [[noreturn]] void fail(const QString &message) const { raiseAt(where(), message); }
+    [[noreturn]] void unknownField() const {
+        fail(QStringLiteral("unknown field \"%1\"").arg(quoteText(m_key.toString())));
+    }
 
     bool fill() {
         if (m_in.more())
@@ -149,13 +152,15 @@ private:
                 if (peek() != '"')
                     fail(QStringLiteral("expected a field name in quotes"));
                 m_key.clear();
+                m_readingKey = true;
                 readString(m_key);
+                m_readingKey = false;
                 int field = -1;
                 for (int i = 0; i < 3; ++i)
                     if (m_key == QLatin1StringView(kFieldNames[i]))
                         field = i;
                 if (field < 0)
-                    fail(QStringLiteral("unknown field \"%1\"").arg(quoteText(m_key.toString())));
+                    unknownField();
                 if (seen[field])
                     fail(QStringLiteral("\"%1\" appears twice").arg(quoteText(m_key.toString())));
                 seen[field] = true;
@@ -236,6 +241,9 @@ private:
                 ++p;
             text.append(data + start, p - start);
             m_in.position = p;
+            // No field has a long name: a long key is refused at once, however long it goes on.
+            if (m_readingKey && text.isOverlong())
+                unknownField();
             if (p == limit)
                 continue;
             ++m_in.position;
@@ -295,6 +303,7 @@ private:
     qsizetype m_elementLine = 1;
     qsizetype m_fieldLines[3] = {};
     int m_field = -1;
+    bool m_readingKey = false;
 };
 
 } // namespace

@@ -83,9 +83,8 @@ QByteArray readLoadDef(const QString &path) {
         QByteArray bytes(size, Qt::Uninitialized);
         adviseHugePages(bytes.data(), size);
         if (readFully(file.fd(), bytes.data(), size) != size)
-            throw EOSError(
-                EIO,
-                QStringLiteral("%1 ended early: it changed while it was being read").arg(path));
+            throw EOSError(EIO, QStringLiteral("%1 ended early: it changed while it was being read")
+                                    .arg(displayName(path)));
         file.close();
         return bytes;
     } catch (const EOSError &e) {
