@@ -1,7 +1,6 @@
 #include "Inspect.h"
 
 #include "InterchangeDetail.h"
-#include "Messages.h"
 
 #include "format/Record.h"
 

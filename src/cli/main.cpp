@@ -18,6 +18,9 @@
 #include <cerrno>
 #include <cstdio>
 #include <fcntl.h>
+#include <functional>
+#include <optional>
+#include <sys/stat.h>
 #include <unistd.h>
 
 using namespace qle;
@@ -44,7 +47,8 @@ struct UsageError {
 // read or write of it fails, and the message says why.
 void holdClosedStandardStreams() {
     for (int fd = 0; fd < 3; ++fd) {
-        if (::fcntl(fd, F_GETFD) != -1 || errno != EBADF)
+        struct stat st {};
+        if (::fstat(fd, &st) == 0 || errno != EBADF)
             continue;
         g_closedAtStart[fd] = true;
         const int held = ::open("/dev/null", (fd == STDIN_FILENO ? O_WRONLY : O_RDONLY));
