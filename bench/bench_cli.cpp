@@ -1,18 +1,23 @@
-// Prints how long loaddef takes to export and import a 1,000,000-record load.def, side by side
-// with the obvious Python script for the export (bench/export_csv.py), and checks that both
-// exports are the same bytes. Each time is the best of three runs of the whole program.
+// Prints how long loaddef takes for each command on a 1,000,000-record load.def and how much
+// memory it needs at its peak, side by side with the obvious Python script for the export
+// (bench/export_csv.py), and checks that both exports are the same bytes. Each time is the best
+// of three runs of the whole program; the memory is the largest of the three.
 #include "BenchFiles.h"
 #include "format/Record.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFile>
-#include <QProcess>
+#include <QFileInfo>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 
 #include <cstdio>
 #include <cstring>
+#include <fcntl.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 using namespace qle;
 
@@ -20,21 +25,50 @@ namespace {
 
 constexpr int kRecords = 1000000;
 
-// Best of three wall-clock runs, or -1 when the program fails. Standard output goes to `out`.
-double timeRuns(const QString &program, const QStringList &args, const QString &out = {}) {
-    double best = -1;
+struct Run {
+    double seconds = -1; // -1 when the program failed
+    double peakMiB = 0;
+};
+
+// Runs the program with standard output to `out` (or /dev/null) and takes its time and its peak
+// resident memory from wait4.
+Run runOnce(const QString &program, const QStringList &args, const QString &out) {
+    QList<QByteArray> argv{QFile::encodeName(program)};
+    for (const QString &a : args)
+        argv += QFile::encodeName(a);
+    QList<char *> pointers;
+    for (QByteArray &a : argv)
+        pointers += a.data();
+    pointers += nullptr;
+    const QByteArray outPath = QFile::encodeName(out.isEmpty() ? QStringLiteral("/dev/null") : out);
+
+    QElapsedTimer timer;
+    timer.start();
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        const int fd = ::open(outPath.constData(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        if (fd < 0 || ::dup2(fd, STDOUT_FILENO) < 0)
+            ::_exit(127);
+        ::execv(pointers[0], pointers.data());
+        ::_exit(127);
+    }
+    int status = 0;
+    struct rusage usage {};
+    if (pid < 0 || ::wait4(pid, &status, 0, &usage) != pid || !WIFEXITED(status) ||
+        WEXITSTATUS(status) != 0)
+        return {};
+    return {double(timer.nsecsElapsed()) / 1e9, double(usage.ru_maxrss) / 1024};
+}
+
+Run timeRuns(const QString &program, const QStringList &args, const QString &out = {}) {
+    Run best;
     for (int run = 0; run < 3; ++run) {
-        QProcess p;
-        p.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        p.setStandardOutputFile(out.isEmpty() ? QProcess::nullDevice() : out);
-        QElapsedTimer timer;
-        timer.start();
-        p.start(program, args);
-        if (!p.waitForFinished(-1) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0)
-            return -1;
-        const double seconds = double(timer.nsecsElapsed()) / 1e9;
-        if (best < 0 || seconds < best)
-            best = seconds;
+        const Run r = runOnce(program, args, out);
+        if (r.seconds < 0)
+            return {};
+        if (best.seconds < 0 || r.seconds < best.seconds)
+            best.seconds = r.seconds;
+        best.peakMiB = std::max(best.peakMiB, r.peakMiB);
     }
     return best;
 }
@@ -42,6 +76,10 @@ double timeRuns(const QString &program, const QStringList &args, const QString &
 QByteArray contents(const QString &path) {
     QFile f(path);
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+double mebibytes(const QString &path) {
+    return double(QFileInfo(path).size()) / (1 << 20);
 }
 
 } // namespace
@@ -61,24 +99,45 @@ int main(int argc, char *argv[]) {
     const QString csv = dir.filePath(QStringLiteral("out.csv"));
     const QString json = dir.filePath(QStringLiteral("out.json"));
     const QString back = dir.filePath(QStringLiteral("back.def"));
+    const QString shown = dir.filePath(QStringLiteral("show.txt"));
+    const QString checked = dir.filePath(QStringLiteral("check.txt"));
 
     std::printf("loaddef, %d records (%.0f MB):\n", kRecords, kRecords * kRecordSize / 1e6);
     // As the Python script writes its file, and as a shell redirects standard output: neither
     // syncs to disk. With -o loaddef also replaces the file atomically and syncs it.
-    const double exportCsv = timeRuns(loaddef, {"export", def}, csv);
-    const double exportCsvSynced = timeRuns(loaddef, {"export", def, "-o", csv});
-    const double importCsv = timeRuns(loaddef, {"import", csv, "-o", back});
+    const Run exportCsv = timeRuns(loaddef, {"export", def}, csv);
+    const Run exportCsvSynced = timeRuns(loaddef, {"export", def, "-o", csv});
+    // Imports like the exports: to standard output, redirected to a file, and with -o, synced.
+    const Run importCsv = timeRuns(loaddef, {"import", csv, "-o", "-"}, back);
+    const Run importCsvSynced = timeRuns(loaddef, {"import", csv, "-o", back});
     const bool csvBack = contents(back) == contents(def);
-    const double exportJson = timeRuns(loaddef, {"export", def, "--format", "json", "-o", json});
-    const double importJson = timeRuns(loaddef, {"import", json, "-o", back});
+    const Run exportJson = timeRuns(loaddef, {"export", def, "--format", "json"}, json);
+    const Run importJson = timeRuns(loaddef, {"import", json, "-o", "-"}, back);
+    const Run importJsonSynced = timeRuns(loaddef, {"import", json, "-o", back});
     const bool jsonBack = contents(back) == contents(def);
-    std::printf("  export to CSV   %6.3f s   (with -o, synced: %.3f s)\n", exportCsv,
-                exportCsvSynced);
-    std::printf("  import CSV      %6.3f s   (same bytes back: %s)\n", importCsv,
-                csvBack ? "yes" : "NO");
-    std::printf("  export to JSON  %6.3f s\n", exportJson);
-    std::printf("  import JSON     %6.3f s   (same bytes back: %s)\n", importJson,
-                jsonBack ? "yes" : "NO");
+    const Run show = timeRuns(loaddef, {"show", def}, shown);
+    const Run showPlain = timeRuns(loaddef, {"show", def, "--plain"}, shown);
+    const Run check = timeRuns(loaddef, {"check", def}, checked);
+
+    const double input = mebibytes(def);
+    // Time against export to CSV (goal: at most 2); peak memory beyond the file the command
+    // reads, or for import the file it writes (goal: at most 64 MiB).
+    auto line = [&](const char *name, const Run &r, double base, const char *note) {
+        std::printf("  %-16s %6.3f s  %4.2fx export  peak %6.1f MiB = %6.1f MiB + %5.1f MiB%s\n",
+                    name, r.seconds, r.seconds / exportCsv.seconds, r.peakMiB, base,
+                    r.peakMiB - base, note);
+    };
+    std::printf("  command          time      / export CSV  peak memory = file + the rest\n");
+    line("export to CSV", exportCsv, input, "");
+    line("  with -o, synced", exportCsvSynced, input, "  (the text is kept for the atomic save)");
+    line("export to JSON", exportJson, input, "");
+    line("import CSV", importCsv, input, csvBack ? "  same bytes back" : "  NOT THE SAME BYTES");
+    line("  with -o, synced", importCsvSynced, input, "");
+    line("import JSON", importJson, input, jsonBack ? "  same bytes back" : "  NOT THE SAME BYTES");
+    line("  with -o, synced", importJsonSynced, input, "");
+    line("show", show, input, "");
+    line("show --plain", showPlain, input, "");
+    line("check", check, input, "");
 
     const QString python = QStandardPaths::findExecutable(QStringLiteral("python3"));
     if (python.isEmpty()) {
@@ -86,10 +145,10 @@ int main(int argc, char *argv[]) {
         return 0;
     }
     const QString pyCsv = dir.filePath(QStringLiteral("py.csv"));
-    const double pythonCsv = timeRuns(python, {script, def, pyCsv});
-    std::printf("Python script (struct + csv), export to CSV %6.3f s\n", pythonCsv);
+    const Run pythonCsv = timeRuns(python, {script, def, pyCsv});
+    std::printf("Python script (struct + csv), export to CSV %6.3f s\n", pythonCsv.seconds);
     std::printf("  loaddef is %.1f times as fast; the two CSV files are %s\n",
-                pythonCsv / exportCsv,
+                pythonCsv.seconds / exportCsv.seconds,
                 contents(csv) == contents(pyCsv) ? "identical" : "DIFFERENT");
     return csvBack && jsonBack ? 0 : 1;
 }

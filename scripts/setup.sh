@@ -9,8 +9,8 @@ ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 
 BASE_PACKAGES=(cmake g++ make pkg-config qt6-base-dev qt6-base-dev-tools libgl-dev fonts-wine)
 # The install test validates what it installs and builds the .deb (CPack needs file and
-# dpkg-shlibdeps).
-TEST_PACKAGES=(desktop-file-utils appstream dpkg-dev file groff-base)
+# dpkg-shlibdeps). loaddef's tests run git with loaddef as its diff filter.
+TEST_PACKAGES=(desktop-file-utils appstream dpkg-dev file groff-base git)
 
 ensure_packages() {
     local missing=()

@@ -1,6 +1,7 @@
 // loaddef run as a user runs it: arguments, standard input and output, files, exit status.
 #include <QDir>
 #include <QProcess>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -34,6 +35,25 @@ Result loaddef(const QStringList &args, const QByteArray &input = {}) {
     return r;
 }
 
+// A shell line, for what QProcess cannot set up: file names that are not UTF-8, closed
+// descriptors, redirections. $LOADDEF is the program; the folder is the test's.
+Result shell(const QString &dir, const QString &script) {
+    QProcess p;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("LOADDEF", LOADDEF_PATH);
+    p.setProcessEnvironment(env);
+    p.setWorkingDirectory(dir);
+    p.start("/bin/sh", {"-c", script});
+    p.closeWriteChannel();
+    Result r;
+    if (!p.waitForFinished(120000) || p.exitStatus() != QProcess::NormalExit)
+        return r;
+    r.exitCode = p.exitCode();
+    r.out = p.readAllStandardOutput();
+    r.err = p.readAllStandardError();
+    return r;
+}
+
 // Rows a spreadsheet or a shell makes awkward: separators, quotes, line breaks, control bytes,
 // a text that fills its field with no terminator, the extremes of the text ID.
 QByteArray awkwardFile() {
@@ -57,6 +77,17 @@ private slots:
     void importReadsFifo();
     void importRefuses_data();
     void importRefuses();
+    void importStreams_data();
+    void importStreams();
+    void fileNames_data();
+    void fileNames();
+    void exportFormatByName_data();
+    void exportFormatByName();
+    void standardStreams_data();
+    void standardStreams();
+    void peakMemory_data();
+    void peakMemory();
+    void gitDiffShowsRecords();
     void showAndCheck_data();
     void showAndCheck();
     void usageErrors_data();
@@ -194,6 +225,14 @@ void TestLoaddef::importAccepts_data() {
                       "{\"name\":\"\\u0105\\/\",\"filename\":\"b.tga\",\"textid\":-0} ]")
         << one + record("\xB9/", "b.tga", 0);
     QTest::newRow("JSON, empty array") << "in.json" << QByteArray(" [ ]\n") << QByteArray();
+    QTest::newRow("text ID after a thousand zeros")
+        << "in.csv"
+        << "name,filename,textid\na,b.tga," + QByteArray(1000, '0') + "1\n"
+        << one;
+    QTest::newRow("text ID after a thousand blanks")
+        << "in.csv"
+        << "name,filename,textid\na,b.tga," + QByteArray(1000, ' ') + "1\n"
+        << one;
 }
 
 void TestLoaddef::importAccepts() {
@@ -281,9 +320,9 @@ void TestLoaddef::importRefuses_data() {
     QTest::newRow("json, second element")  << "json" << QByteArray("[{\"name\": \"a\", \"filename\": \"b\", \"textid\": 1},\n{\"name\": \"" + long33.toUtf8() + "\", \"filename\": \"b\", \"textid\": 1}]")
         << "<stdin>:2: element 2, name: \"" + long33 + "\" does not fit in 32 bytes";
     QTest::newRow("json, raw line break")  << "json" << QByteArray("[{\"name\": \"a\nb\"}]")
-        << "<stdin>:1: a control character in a string must be escaped";
+        << "<stdin>:1: element 1, name: a control character in a string must be escaped";
     QTest::newRow("json, bad escape")      << "json" << QByteArray("[{\"name\": \"\\u12G4\"}]")
-        << "<stdin>:1: a \\u escape needs four hex digits";
+        << "<stdin>:1: element 1, name: a \\u escape needs four hex digits";
     QTest::newRow("json, cut short")       << "json" << QByteArray("[{\"name\": \"a\", \"filename\": \"b\", \"textid\": 1}")
         << "<stdin>:1: expected \",\" or \"]\" after an element, but the text ends";
     QTest::newRow("json, trailing comma")  << "json" << QByteArray("[{\"name\": \"a\", \"filename\": \"b\", \"textid\": 1},]")
@@ -291,7 +330,53 @@ void TestLoaddef::importRefuses_data() {
     QTest::newRow("json, text after")      << "json" << QByteArray("[] []")
         << "<stdin>:1: text after the end of the array";
     QTest::newRow("json, leading zero")    << "json" << QByteArray("[{\"textid\": 01}]")
-        << "<stdin>:1: a number starts with 0";
+        << "<stdin>:1: element 1, textid: a number starts with 0";
+    QTest::newRow("json, no colon")        << "json" << QByteArray("[{\"name\" \"a\"}]")
+        << "<stdin>:1: element 1: expected \":\" after a field name";
+    QTest::newRow("json, no closing brace") << "json" << QByteArray("[{\"name\": \"a\" \"filename\"")
+        << "<stdin>:1: element 1: expected \",\" or \"}\" in an object";
+
+    // Only the text's very first byte order mark is skipped; anywhere else U+FEFF is a
+    // character, which windows-1250 cannot store.
+    const QByteArray bom = "\xEF\xBB\xBF";
+    const QString noBom = "the character \"\\uFEFF\" cannot be stored in the windows-1250 code page";
+    QTest::newRow("csv, BOM before a full name") << "csv" << header + bom + QByteArray(32, 'a') + ",b,1\n"
+        << "<stdin>:2: name: " + noBom;
+    QTest::newRow("csv, BOM before a text ID") << "csv" << header + "a,b," + bom + "42\n"
+        << "<stdin>:2: textid: ''\\uFEFF42'' is not a valid integer value";
+    QTest::newRow("csv, BOM after a doubled quote") << "csv" << header + "\"a\"\"" + bom + QByteArray(30, 'x') + "\",b,1\n"
+        << "<stdin>:2: name: " + noBom;
+    QTest::newRow("json, BOM after an escape") << "json" << "[{\"name\": \"\\u0041" + bom + "b\", \"filename\": \"b\", \"textid\": 1}]"
+        << "<stdin>:1: element 1, name: " + noBom;
+    QTest::newRow("csv, two BOMs") << "csv" << bom + bom + header
+        << "<stdin>:1: the first line must be the header name,filename,textid";
+
+    // A message quotes at most 40 characters of a field, escapes what a terminal would act on,
+    // and takes a "%" in it as it stands.
+    QTest::newRow("csv, 100000 characters") << "csv" << header + QByteArray(100000, 'x') + ",b,1\n"
+        << "<stdin>:2: name: \"" + QString(40, u'x') + "…\" does not fit in 32 bytes";
+    QTest::newRow("csv, escape character") << "csv" << header + "\x1B[2J" + QByteArray(30, 'x') + ",b,1\n"
+        << "<stdin>:2: name: \"\\x1B[2J" + QString(30, u'x') + "\" does not fit in 32 bytes";
+    QTest::newRow("csv, percent in a text") << "csv" << header + "ab%2" + QByteArray(30, 'x') + ",b,1\n"
+        << "<stdin>:2: name: \"ab%2" + QString(30, u'x') + "\" does not fit in 32 bytes";
+    QTest::newRow("csv, long text ID") << "csv" << header + "a,b," + QByteArray(100000, '7') + "\n"
+        << "<stdin>:2: textid: ''" + QString(40, u'7') + "…'' is not a valid integer value";
+    QTest::newRow("json, lone surrogate") << "json" << QByteArray("[{\"name\": \"\\ud800\", \"filename\": \"b\", \"textid\": 1}]")
+        << "<stdin>:1: element 1, name: the character \"\\uD800\" cannot be stored in the windows-1250 code page";
+    QTest::newRow("json, long unknown field") << "json" << "[{\"" + QByteArray(1000, 'k') + "\": 1}]"
+        << "<stdin>:1: element 1: unknown field \"" + QString(40, u'k') + "…\"";
+
+    // Line numbers count CRLF, CR and LF alike, in both formats.
+    QTest::newRow("csv, CR line ends, not UTF-8") << "csv" << QByteArray("name,filename,textid\ra,b,1\r\xE9,b,1\r")
+        << "<stdin>:3: not valid UTF-8";
+    QTest::newRow("csv, not UTF-8 in a quoted field") << "csv" << header + "\"a\r\n\r\r\xE9\",b,1\n"
+        << "<stdin>:5: not valid UTF-8";
+    QTest::newRow("json, CR line ends")    << "json" << QByteArray("[\r\r{\"name\": 5}]")
+        << "<stdin>:3: element 1, name: expected a string";
+    QTest::newRow("json, CRLF line ends")  << "json" << QByteArray("[\r\n{\"name\": 5}]")
+        << "<stdin>:2: element 1, name: expected a string";
+    QTest::newRow("json, field on its own line") << "json" << QByteArray("[{\"name\": \"a\",\n\"filename\":\n\"" + QByteArray(33, 'f') + "\", \"textid\": 1}]")
+        << "<stdin>:3: element 1, filename: \"" + QString(33, u'f') + "\" does not fit in 32 bytes";
     // clang-format on
 }
 
@@ -308,6 +393,256 @@ void TestLoaddef::importRefuses() {
     QCOMPARE(r.exitCode, 2);
     QCOMPARE(readBytes(path("out.def")), before);
     QCOMPARE(QDir(m_dir->path()).entryList(QDir::Files | QDir::Hidden), QStringList{"out.def"});
+}
+
+void TestLoaddef::importStreams_data() {
+    QTest::addColumn<QString>("format");
+    QTest::addColumn<QByteArray>("text");
+    QTest::addColumn<QString>("message");
+
+    const QByteArray header = "name,filename,textid\n";
+    // clang-format off
+    QTest::newRow("csv")              << "csv" << header + "a,b,1\na,b,x\n"
+        << "<stdin>:3: textid: ''x'' is not a valid integer value";
+    QTest::newRow("csv, blank lines") << "csv" << header + QByteArray(3 << 20, '\n') + "a,b,x\n"
+        << "<stdin>:3145730: textid: ''x'' is not a valid integer value";
+    QTest::newRow("json")             << "json" << QByteArray("[{\"name\": \"a\", \"filename\": \"b\", \"textid\": x")
+        << "<stdin>:1: element 1, textid: expected a number";
+    // Not the header, nor a field's name, as soon as it is longer than any of them.
+    QTest::newRow("csv, endless first line") << "csv" << QByteArray(2 << 20, 'x')
+        << "<stdin>:1: the first line must be the header name,filename,textid";
+    QTest::newRow("json, endless field name") << "json" << "[{\"" + QByteArray(2 << 20, 'k')
+        << "<stdin>:1: element 1: unknown field \"" + QString(40, u'k') + "…\"";
+    // clang-format on
+}
+
+// Import reads as the text arrives: a mistake is reported when it is read, not once the whole
+// text is in memory, which a stream that never ends would never be.
+void TestLoaddef::importStreams() {
+    QFETCH(QString, format);
+    QFETCH(QByteArray, text);
+    QFETCH(QString, message);
+
+    QProcess p;
+    p.start(LOADDEF_PATH, {"import", "-", "--format", format, "-o", path("out.def")});
+    QVERIFY(p.waitForStarted());
+    p.write(text);
+    const bool ended = p.waitForFinished(30000);
+    if (!ended)
+        p.kill();
+    QVERIFY2(ended, "loaddef waited for the end of the text");
+    QCOMPARE(QString::fromUtf8(p.readAllStandardError()), "loaddef: " + message + "\n");
+    QCOMPARE(p.exitCode(), 2);
+    QVERIFY(!QFile::exists(path("out.def")));
+}
+
+void TestLoaddef::fileNames_data() {
+    QTest::addColumn<QString>("script");
+    QTest::addColumn<int>("exitCode");
+    QTest::addColumn<QByteArray>("out");
+    QTest::addColumn<QString>("err");
+
+    const QByteArray table = "#  Name  File name  Text ID\n1  a     b                1\n";
+    const QString missing = ": System Error.  Code: 2. No such file or directory\n";
+    // clang-format off
+    // A name is the bytes it was given, also when they are not UTF-8.
+    QTest::newRow("name not UTF-8") << "cp F \"$(printf 'caf\\351.def')\" && \"$LOADDEF\" show \"$(printf 'caf\\351.def')\""
+        << 0 << table << "";
+    QTest::newRow("-o not UTF-8") << "\"$LOADDEF\" export F -o \"$(printf 'out\\377.csv')\" && cat \"$(printf 'out\\377.csv')\""
+        << 0 << QByteArray("name,filename,textid\na,b,1\n") << "";
+    QTest::newRow("import -o not UTF-8") << "\"$LOADDEF\" export F | \"$LOADDEF\" import - --format csv -o \"$(printf '\\351.def')\" && cmp F \"$(printf '\\351.def')\""
+        << 0 << QByteArray() << "";
+    // Messages name the file as it is, its odd bytes escaped.
+    QTest::newRow("message, not UTF-8") << "\"$LOADDEF\" show \"$(printf 'x\\351.def')\""
+        << 2 << QByteArray() << "loaddef: x\\xE9.def" + missing;
+    QTest::newRow("message, escape character") << "\"$LOADDEF\" show \"$(printf 'e\\033[2J')\""
+        << 2 << QByteArray() << "loaddef: e\\x1B[2J" + missing;
+    QTest::newRow("message, percent") << "printf 'name,filename,textid\\na,b,x\\n' > in%1.csv && \"$LOADDEF\" import in%1.csv -o out.def"
+        << 2 << QByteArray() << "loaddef: in%1.csv:2: textid: ''x'' is not a valid integer value\n";
+    QTest::newRow("message, percent, too large") << "truncate -s 1073741825 big%1.def && \"$LOADDEF\" show big%1.def"
+        << 2 << QByteArray() << "loaddef: big%1.def is 1073741825 bytes long; files of at most 1073741824 bytes are read.\n";
+    QTest::newRow("check, line break") << "cp J \"$(printf 'a\\nb.def')\" && \"$LOADDEF\" check \"$(printf 'a\\nb.def')\""
+        << 1 << QByteArray("a\\x0Ab.def: 1 bytes after the last whole record (offset 68); a save drops them\n") << "";
+    // The name is always there, also when the system's text happens to hold it.
+    QTest::newRow("name in the system's text, e") << "\"$LOADDEF\" show e" << 2 << QByteArray() << "loaddef: e" + missing;
+    QTest::newRow("name in the system's text, 2") << "\"$LOADDEF\" show 2" << 2 << QByteArray() << "loaddef: 2" + missing;
+    QTest::newRow("name in the system's text, System") << "\"$LOADDEF\" show System" << 2 << QByteArray() << "loaddef: System" + missing;
+    // clang-format on
+}
+
+void TestLoaddef::fileNames() {
+    QFETCH(QString, script);
+    QFETCH(int, exitCode);
+    QFETCH(QByteArray, out);
+    QFETCH(QString, err);
+
+    writeBytes(path("F"), record("a", "b", 1));
+    writeBytes(path("J"), record("a", "b", 1) + "j");
+    const Result r = shell(m_dir->path(), script);
+    QCOMPARE(QString::fromUtf8(r.err), err);
+    QCOMPARE(r.out, out);
+    QCOMPARE(r.exitCode, exitCode);
+}
+
+void TestLoaddef::exportFormatByName_data() {
+    QTest::addColumn<QString>("output");
+    QTest::addColumn<QStringList>("options");
+    QTest::addColumn<QByteArray>("start");
+
+    // clang-format off
+    QTest::newRow(".json")             << "x.json" << QStringList{}                    << QByteArray("[\n  {");
+    QTest::newRow(".JSON")             << "x.JSON" << QStringList{}                    << QByteArray("[\n  {");
+    QTest::newRow(".csv")              << "x.csv"  << QStringList{}                    << QByteArray("name,");
+    QTest::newRow("other extension")   << "x.txt"  << QStringList{}                    << QByteArray("name,");
+    QTest::newRow("--format wins")     << "x.json" << QStringList{"--format", "csv"}   << QByteArray("name,");
+    // clang-format on
+}
+
+// As import does, export takes the format from the name it writes when --format is not given.
+void TestLoaddef::exportFormatByName() {
+    QFETCH(QString, output);
+    QFETCH(QStringList, options);
+    QFETCH(QByteArray, start);
+
+    writeBytes(path("F"), record("a", "b", 1));
+    const Result r = loaddef(QStringList{"export", path("F"), "-o", path(output)} + options);
+    QCOMPARE(r.err, QByteArray());
+    QCOMPARE(r.exitCode, 0);
+    QVERIFY2(readBytes(path(output)).startsWith(start), readBytes(path(output)).constData());
+}
+
+void TestLoaddef::standardStreams_data() {
+    QTest::addColumn<QString>("script");
+    QTest::addColumn<QString>("err");
+
+    const QString full = "loaddef: <stdout>: System Error.  Code: 28. No space left on device\n";
+    // clang-format off
+    // A closed descriptor is held by /dev/null, so that no file the program opens takes its place.
+    QTest::newRow("stdout closed")    << "\"$LOADDEF\" export F >&-"
+        << "loaddef: <stdout>: standard output is closed\n";
+    QTest::newRow("stdout closed, show") << "\"$LOADDEF\" show F >&-"
+        << "loaddef: <stdout>: standard output is closed\n";
+    QTest::newRow("stdin closed")     << "\"$LOADDEF\" import - --format csv -o out.def <&-"
+        << "loaddef: <stdin>: standard input is closed\n";
+    // Every command's output is checked, help and version too.
+    QTest::newRow("help, full disk")    << "\"$LOADDEF\" --help >/dev/full"    << full;
+    QTest::newRow("version, full disk") << "\"$LOADDEF\" --version >/dev/full" << full;
+    QTest::newRow("show, full disk")    << "\"$LOADDEF\" show F >/dev/full"    << full;
+    QTest::newRow("check, full disk")   << "\"$LOADDEF\" check J >/dev/full"   << full;
+    QTest::newRow("import to stdout, full disk")
+        << "\"$LOADDEF\" export F | \"$LOADDEF\" import - --format csv -o - >/dev/full" << full;
+    // clang-format on
+}
+
+void TestLoaddef::standardStreams() {
+    QFETCH(QString, script);
+    QFETCH(QString, err);
+
+    writeBytes(path("F"), record("a", "b", 1));
+    writeBytes(path("J"), record("a", "b", 1) + "j");
+    const Result r = shell(m_dir->path(), script);
+    QCOMPARE(QString::fromUtf8(r.err), err);
+    QCOMPARE(r.exitCode, 2);
+    QCOMPARE(QDir(m_dir->path()).entryList(QDir::Files), (QStringList{"F", "J"}));
+}
+
+void TestLoaddef::peakMemory_data() {
+    QTest::addColumn<QStringList>("args");
+
+    QTest::newRow("show") << QStringList{"show", "F"};
+    QTest::newRow("show --plain") << QStringList{"show", "F", "--plain"};
+    QTest::newRow("check") << QStringList{"check", "F"};
+    QTest::newRow("export csv") << QStringList{"export", "F"};
+    QTest::newRow("export json") << QStringList{"export", "F", "--format", "json"};
+}
+
+// show, check and export write their output as they make it: while standard output is a full
+// pipe, they hold the file and little more.
+void TestLoaddef::peakMemory() {
+#if defined(__SANITIZE_ADDRESS__)
+    QSKIP("AddressSanitizer's own memory would hide what is measured");
+#endif
+    QFETCH(QStringList, args);
+
+    // 40 MB of records whose texts are twice as long in UTF-8 (a euro sign is three bytes), with
+    // bytes after their terminators: two findings a record.
+    constexpr int kRecords = 600000;
+    QByteArray r = record(QByteArray(20, '\x80'), QByteArray(20, '\x80'), 7);
+    r[30] = 'j';
+    r[62] = 'j';
+    const QByteArray file = r.repeated(kRecords);
+    writeBytes(path("F"), file);
+
+    QProcess p;
+    p.setWorkingDirectory(m_dir->path());
+    p.start(LOADDEF_PATH, args);
+    QVERIFY(p.waitForStarted());
+    const QString proc = QStringLiteral("/proc/%1/").arg(p.processId());
+    auto procText = [&](const char *name) {
+        QFile f(proc + QLatin1StringView(name));
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    };
+    // Nobody reads the pipe, so the writer stops once it is full.
+    QTRY_VERIFY_WITH_TIMEOUT(procText("wchan").contains("pipe_write"), 60000);
+    const QByteArray status = procText("status");
+    const qsizetype at = status.indexOf("VmHWM:");
+    QVERIFY(at >= 0);
+    const qint64 peakKiB = status.mid(at + 6, status.indexOf('\n', at) - at - 6)
+                               .trimmed()
+                               .split(' ')
+                               .first()
+                               .toLongLong();
+    p.kill();
+    p.waitForFinished();
+    const qint64 limitKiB = (file.size() + (64 << 20)) / 1024;
+    QVERIFY2(peakKiB <= limitKiB, QByteArray::number(peakKiB) + " KiB");
+}
+
+// The recipe in the README: git shows a changed load.def as `loaddef show --plain` lines, and
+// a changed record as its own line only.
+void TestLoaddef::gitDiffShowsRecords() {
+    const QString git = QStandardPaths::findExecutable("git");
+    if (git.isEmpty())
+        QSKIP("git is not installed");
+    const QString repo = m_dir->path();
+    auto run = [&](const QStringList &args) {
+        QProcess p;
+        p.setWorkingDirectory(repo);
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("GIT_CONFIG_NOSYSTEM", "1");
+        env.insert("HOME", repo);
+        p.setProcessEnvironment(env);
+        p.start(git, args);
+        if (!p.waitForFinished() || p.exitCode() != 0)
+            return QByteArray("git failed: " + p.readAllStandardError());
+        return p.readAllStandardOutput();
+    };
+    QByteArray rows;
+    for (int i = 0; i < 20; ++i)
+        rows += record("m" + QByteArray::number(i), "load_" + QByteArray::number(i) + ".tga",
+                       quint32(100 + i));
+    writeBytes(path("load.def"), rows);
+    writeBytes(path(".gitattributes"), "*.def diff=loaddef\n");
+    for (const QStringList &args :
+         {QStringList{"init", "-q"},
+          {"config", "user.name", "T"},
+          {"config", "user.email", "t@x"},
+          {"config", "diff.loaddef.textconv", QStringLiteral(LOADDEF_PATH) + " show --plain"},
+          {"add", "."},
+          {"commit", "-q", "-m", "first"}})
+        QCOMPARE(run(args).left(11), QByteArray());
+    // A much longer name in one record: the lines of the others stay as they were.
+    rows.replace(5 * 68, 32, QByteArray(32, 'L'));
+    writeBytes(path("load.def"), rows);
+    const QByteArray diff = run({"diff", "-U0"});
+    QList<QByteArray> changed;
+    for (const QByteArray &line : diff.split('\n'))
+        if ((line.startsWith('-') || line.startsWith('+')) && !line.startsWith("---") &&
+            !line.startsWith("+++"))
+            changed += line;
+    QCOMPARE(changed, (QList<QByteArray>{"-m5\tload_5.tga\t105",
+                                         "+" + QByteArray(32, 'L') + "\tload_5.tga\t105"}));
+    QVERIFY2(diff.contains("@@ -6 +6 @@"), diff.constData());
 }
 
 void TestLoaddef::showAndCheck_data() {
@@ -340,6 +675,20 @@ void TestLoaddef::showAndCheck_data() {
         << QStringList{"check", "--codepage", "windows-1253"} << greekGap << 1
         << QByteArray("F: record 1, name: byte 0xd2 has no character in the windows-1253 code "
                       "page\n");
+    // The \xNN of a control character is its byte in the file, where a code page puts it.
+    QTest::newRow("show, IBM866 controls")
+        << QStringList{"show", "--codepage", "IBM866"} << record("\x1A\x1C\x7F", "", 1) << 0
+        << QByteArray("#  Name          File name  Text ID\n"
+                      "1  \\x1a\\x1c\\x7f                   1\n");
+    QTest::newRow("show --plain")
+        << QStringList{"show", "--plain"} << awkwardFile() << 0
+        << QByteArray("m01\tm01.tga\t1\n"
+                      "Zamęk, \"stary\"\ta,b.tga\t4294967295\n"
+                      "AAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAA\tline\\x0d\\x0abreak\\x81\t0\n"
+                      "tab\\x09here\\x01\tback\\slash\t2147483648\n"
+                      "\t\t7\n");
+    QTest::newRow("show --plain, empty file")
+        << QStringList{"show", "--plain"} << QByteArray() << 0 << QByteArray();
     QTest::newRow("show, byte without a character")
         << QStringList{"show", "--codepage", "windows-1253"} << greekGap << 0
         << QByteArray("#  Name   File name  Text ID\n"
@@ -379,6 +728,12 @@ void TestLoaddef::usageErrors_data() {
     QTest::newRow("stdin for show")    << QStringList{"show", "-"}                        << "show reads a file, not standard input";
     QTest::newRow("multi-byte page")   << QStringList{"show", "F", "--codepage", "UTF-8"} << "\"UTF-8\" is not a code page of one byte per character that Qt can convert";
     QTest::newRow("unknown page")      << QStringList{"show", "F", "--codepage", "cp9999"} << "\"cp9999\" is not a code page of one byte per character that Qt can convert";
+    QTest::newRow("empty output name") << QStringList{"export", "F", "-o", ""}            << "-o needs a file name";
+    QTest::newRow("output twice")      << QStringList{"export", "F", "-o", "G", "-o", "H"} << "-o is given more than once";
+    QTest::newRow("format twice")      << QStringList{"export", "F", "--format", "csv", "--format", "json", "-o", "G"} << "--format is given more than once";
+    QTest::newRow("help-all")          << QStringList{"--help-all"}                       << "Unknown option 'help-all'.";
+    QTest::newRow("plain for check")   << QStringList{"check", "F", "--plain"}            << "--plain does not apply to check";
+    QTest::newRow("odd command")       << QStringList{"\x1B[2J" + QString(50, u'c'), "F"}  << "unknown command \"\\x1B[2J" + QString(36, u'c') + "…\"";
     // clang-format on
 }
 
@@ -392,6 +747,7 @@ void TestLoaddef::usageErrors() {
     QCOMPARE(QString::fromUtf8(r.err), "loaddef: " + message + " (see loaddef --help)\n");
     QCOMPARE(r.out, QByteArray());
     QCOMPARE(r.exitCode, 2);
+    QCOMPARE(QDir(m_dir->path()).entryList(QDir::Files), QStringList{"F"});
 }
 
 void TestLoaddef::ioErrors() {

@@ -1,3 +1,4 @@
+#include "platform/Paths.h"
 #include "platform/SysUtils.h"
 
 #include <QTest>
@@ -12,6 +13,8 @@ private slots:
     void textidConversion_data();
     void textidConversion();
     void osErrorMessage();
+    void pathBytes_data();
+    void pathBytes();
 };
 
 void TestSysUtils::textidConversion_data() {
@@ -77,6 +80,29 @@ void TestSysUtils::osErrorMessage() {
     const EOSError e(ENOENT);
     QCOMPARE(e.errorCode(), ENOENT);
     QCOMPARE(e.message(), QStringLiteral("System Error.  Code: 2.\r\nNo such file or directory"));
+}
+
+void TestSysUtils::pathBytes_data() {
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QString>("path");
+
+    // clang-format off
+    QTest::newRow("UTF-8")              << QByteArray("/tmp/Łódź/😀.def") << QString::fromUtf8("/tmp/Łódź/😀.def");
+    QTest::newRow("Latin-1 byte")       << QByteArray("caf\xE9.def")      << QString::fromUtf16(u"caf\xDCE9.def");
+    QTest::newRow("cut sequence")       << QByteArray("a\xC5")            << QString::fromUtf16(u"a\xDCC5");
+    QTest::newRow("overlong slash")     << QByteArray("\xC0\xAF")         << QString::fromUtf16(u"\xDCC0\xDCAF");
+    QTest::newRow("encoded surrogate")  << QByteArray("\xED\xB3\xA9")     << QString::fromUtf16(u"\xDCED\xDCB3\xDCA9");
+    QTest::newRow("every high byte")    << QByteArray("\x80\xFF")         << QString::fromUtf16(u"\xDC80\xDCFF");
+    // clang-format on
+}
+
+// A file name survives the trip through a QString byte for byte, UTF-8 or not.
+void TestSysUtils::pathBytes() {
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, path);
+
+    QCOMPARE(decodePath(bytes), path);
+    QCOMPARE(encodePath(path).toHex(), bytes.toHex());
 }
 
 QTEST_APPLESS_MAIN(TestSysUtils)

@@ -1,6 +1,6 @@
 #include "InterchangeDetail.h"
 
-#include "platform/FileIO.h"
+#include "Messages.h"
 
 #include <algorithm>
 
@@ -43,26 +43,37 @@ void putField(Writer &out, QByteArrayView bytes, const ByteForms &forms) {
     out.advance(p);
 }
 
-// Reads RFC 4180 records. Lines may end in CRLF, LF or CR; line numbers count them all, so a
-// message points where an editor shows the line.
+// Reads RFC 4180 records as they arrive. Lines may end in CRLF, LF or CR; line numbers count
+// them all, so a message points where an editor shows the line.
 class CsvReader {
 public:
-    CsvReader(QByteArrayView text, const QString &source) : m_text(text), m_source(source) {}
+    CsvReader(TextInput &in, const QString &source) : m_in(in), m_source(source) {}
 
     // False at the end of the text. Blank lines are skipped: no record is blank.
-    bool next(QList<FieldText> &fields) {
-        while (m_pos < m_text.size() && isLineEnd(m_text[m_pos]))
+    bool next() {
+        int c = peek();
+        while (c == '\n' || c == '\r') {
             skipLineEnd();
-        if (m_pos >= m_text.size())
+            c = peek();
+        }
+        if (c < 0)
             return false;
         m_recordLine = m_line;
-        fields.clear();
+        m_count = 0;
         for (;;) {
-            fields.append(m_pos < m_text.size() && m_text[m_pos] == '"' ? quoted() : unquoted());
-            if (m_pos >= m_text.size())
+            // Fields beyond the third are read only to be counted.
+            FieldText &field = m_count < 3 ? m_fields[m_count] : m_extra;
+            field.clear(m_count == 2);
+            ++m_count;
+            if (peek() == '"')
+                quoted(field);
+            else
+                unquoted(field);
+            c = peek();
+            if (c < 0)
                 return true;
-            if (m_text[m_pos] == ',') {
-                ++m_pos;
+            if (c == ',') {
+                ++m_in.position;
                 continue;
             }
             skipLineEnd();
@@ -70,73 +81,121 @@ public:
         }
     }
 
+    int count() const { return m_count; }
+    const FieldText (&fields() const)[3] { return m_fields; }
     qsizetype recordLine() const { return m_recordLine; }
-    QString where() const { return QStringLiteral("%1:%2").arg(m_source).arg(m_recordLine); }
+    void readHeader() {
+        m_inHeader = true;
+        if (!next() || m_count != 3 || !(m_fields[0] == "name"_L1) ||
+            !(m_fields[1] == "filename"_L1) || !(m_fields[2] == "textid"_L1))
+            raiseHeader();
+        m_inHeader = false;
+    }
+    QString where() const { return location(m_source, m_recordLine); }
+    [[noreturn]] void raiseHeader() const {
+        raiseAt(where(), QStringLiteral("the first line must be the header name,filename,textid"));
+    }
 
 private:
-    static bool isLineEnd(char c) { return c == '\n' || c == '\r'; }
+    bool fill() {
+        if (m_in.more())
+            return true;
+        if (m_in.invalid())
+            raiseAt(location(m_source, m_line), QStringLiteral("not valid UTF-8"));
+        return false;
+    }
+
+    // The next byte, or -1 at the end of the text.
+    int peek() {
+        if (m_in.position == m_in.limit() && !fill())
+            return -1;
+        return static_cast<unsigned char>(m_in.data()[m_in.position]);
+    }
 
     void skipLineEnd() {
-        if (m_text[m_pos] == '\r' && m_pos + 1 < m_text.size() && m_text[m_pos + 1] == '\n')
-            ++m_pos;
-        ++m_pos;
+        const bool cr = m_in.data()[m_in.position] == '\r';
+        ++m_in.position;
         ++m_line;
+        if (cr && peek() == '\n')
+            ++m_in.position;
     }
 
-    FieldText unquoted() {
-        const qsizetype start = m_pos;
-        while (m_pos < m_text.size() && m_text[m_pos] != ',' && !isLineEnd(m_text[m_pos])) {
-            if (m_text[m_pos] == '"')
-                raiseAt(QStringLiteral("%1:%2").arg(m_source).arg(m_line),
-                        QStringLiteral("a quote inside a field that does not start with one"));
-            ++m_pos;
-        }
-        return FieldText::fromUtf8(m_text.sliced(start, m_pos - start));
+    // The header is known to be wrong as soon as a field is longer than any of its names: a
+    // large file that is not CSV at all is refused at once, not once its first line is read.
+    void refuseLongHeader(const FieldText &field) const {
+        if (m_inHeader && field.isOverlong())
+            raiseHeader();
     }
 
-    // The text between the quotes as it stands, unless it has doubled quotes to undo.
-    FieldText quoted() {
-        QString field;
-        const qsizetype start = ++m_pos;
+    void unquoted(FieldText &field) {
         for (;;) {
-            const qsizetype quote = m_text.indexOf('"', m_pos);
-            if (quote < 0)
+            const char *data = m_in.data();
+            const qsizetype start = m_in.position, limit = m_in.limit();
+            qsizetype p = start;
+            while (p < limit && data[p] != ',' && data[p] != '\n' && data[p] != '\r' &&
+                   data[p] != '"')
+                ++p;
+            field.append(data + start, p - start);
+            m_in.position = p;
+            // Checked before the quote, as it would be when the chunk ended before it.
+            refuseLongHeader(field);
+            if (p < limit && data[p] == '"')
+                raiseAt(location(m_source, m_line),
+                        QStringLiteral("a quote inside a field that does not start with one"));
+            if (p < limit || !fill())
+                return;
+        }
+    }
+
+    // Doubled quotes become one, as the field is read.
+    void quoted(FieldText &field) {
+        ++m_in.position;
+        bool afterCr = false;
+        for (;;) {
+            if (m_in.position == m_in.limit() && !fill())
                 raiseAt(where(), QStringLiteral("a quoted field has no closing quote"));
-            const QByteArrayView part = m_text.sliced(m_pos, quote - m_pos);
-            for (qsizetype i = 0; i < part.size(); ++i)
-                if (part[i] == '\n' ||
-                    (part[i] == '\r' && (i + 1 == part.size() || part[i + 1] != '\n')))
+            const char *data = m_in.data();
+            const qsizetype start = m_in.position, limit = m_in.limit();
+            qsizetype p = start;
+            for (; p < limit && data[p] != '"'; ++p) {
+                // CRLF is one line end, a CR or an LF alone one each.
+                if (data[p] == '\r' || (data[p] == '\n' && !afterCr))
                     ++m_line;
-            m_pos = quote + 1;
-            if (m_pos < m_text.size() && m_text[m_pos] == '"') {
-                field += QString::fromUtf8(part);
-                field += u'"';
-                ++m_pos;
+                afterCr = data[p] == '\r';
+            }
+            field.append(data + start, p - start);
+            m_in.position = p;
+            refuseLongHeader(field);
+            if (p == limit)
+                continue;
+            ++m_in.position;
+            afterCr = false;
+            const int c = peek();
+            if (c == '"') {
+                field.append("\"", 1);
+                ++m_in.position;
                 continue;
             }
-            if (m_pos < m_text.size() && m_text[m_pos] != ',' && !isLineEnd(m_text[m_pos]))
-                raiseAt(QStringLiteral("%1:%2").arg(m_source).arg(m_line),
-                        QStringLiteral("text after a closing quote"));
-            if (field.isNull())
-                return FieldText::fromUtf8(m_text.sliced(start, quote - start));
-            field += QString::fromUtf8(part);
-            return FieldText::fromWide(std::move(field));
+            if (c >= 0 && c != ',' && c != '\n' && c != '\r')
+                raiseAt(location(m_source, m_line), QStringLiteral("text after a closing quote"));
+            return;
         }
     }
 
-    QByteArrayView m_text;
+    TextInput &m_in;
     const QString &m_source;
-    qsizetype m_pos = 0;
+    FieldText m_fields[3];
+    FieldText m_extra;
+    int m_count = 0;
     qsizetype m_line = 1;
     qsizetype m_recordLine = 1;
+    bool m_inHeader = false;
 };
 
 } // namespace
 
-QByteArray exportCsv(QByteArrayView records, const CodePage &page) {
+void exportCsv(QByteArrayView records, const CodePage &page, Writer &out) {
     const ByteForms forms = csvForms(page);
-    // Texts in a real file are shorter than their fields: the file's size is usually enough.
-    Writer out(records.size() + 64);
     out.put("name,filename,textid\n");
     for (const char *r = records.data(); r < records.data() + records.size(); r += kRecordSize) {
         putField(out, textFieldBytes(r, kNameField), forms);
@@ -147,30 +206,24 @@ QByteArray exportCsv(QByteArrayView records, const CodePage &page) {
             std::snprintf(digits, sizeof digits, ",%u\n", decodeTextid(r + kTextidField.offset));
         out.put(QByteArrayView(digits, length));
     }
-    return out.take();
 }
 
-QByteArray importCsv(QByteArrayView text, const CodePage &page, const QString &source) {
+QByteArray importCsv(TextInput &text, const CodePage &page, const QString &source) {
     CsvReader reader(text, source);
-    QList<FieldText> fields;
-    if (!reader.next(fields) || fields.size() != 3 || !(fields[0] == "name"_L1) ||
-        !(fields[1] == "filename"_L1) || !(fields[2] == "textid"_L1))
-        raiseAt(QStringLiteral("%1:%2").arg(source).arg(reader.recordLine()),
-                QStringLiteral("the first line must be the header name,filename,textid"));
-    QByteArray records;
-    // A record a line at the most: the list is one block, filled without copies.
-    records.reserve((std::count(text.begin(), text.end(), '\n') + 1) * kRecordSize);
-    adviseHugePages(records.data(), records.capacity());
-    FieldText texts[3];
-    const auto prefix = [&reader] { return reader.where() + QStringLiteral(": "); };
-    while (reader.next(fields)) {
-        if (fields.size() != 3)
+    reader.readHeader();
+    // The shortest record is ",,0" at the end of the text.
+    QByteArray records = roomForRecords(text, 3);
+    const FieldWhere where = [&reader](int cell) {
+        return cell < 0 ? reader.where()
+                        : QStringLiteral("%1: %2").arg(reader.where(),
+                                                       QLatin1StringView(kFieldNames[cell]));
+    };
+    while (reader.next()) {
+        if (reader.count() != 3)
             raiseAt(reader.where(),
                     QStringLiteral("expected 3 fields (name,filename,textid), found %1")
-                        .arg(fields.size()));
-        for (int i = 0; i < 3; ++i)
-            texts[i] = std::move(fields[i]);
-        appendRecord(records, texts, page, prefix);
+                        .arg(reader.count()));
+        appendRecord(records, reader.fields(), page, where);
     }
     return records;
 }

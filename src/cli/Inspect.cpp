@@ -14,64 +14,139 @@ namespace {
 
 constexpr FieldLayout kTexts[] = {kNameField, kFilenameField};
 
-// The text with control characters and bytes without a character as \xNN.
-QString visible(QByteArrayView bytes, const CodePage &page) {
-    const QString decoded = page.decode(bytes);
-    auto plain = [&](qsizetype i) {
-        const char16_t u = decoded[i].unicode();
-        return page.isDefined(static_cast<unsigned char>(bytes[i])) && u >= 0x20 &&
-               (u < 0x7F || u >= 0xA0);
-    };
-    qsizetype i = 0;
-    while (i < decoded.size() && plain(i))
-        ++i;
-    if (i == decoded.size())
-        return decoded;
-    QString text = decoded.first(i);
-    for (; i < decoded.size(); ++i) {
-        if (plain(i)) {
-            text += decoded[i];
-            continue;
+struct ShownByte {
+    char bytes[4];
+    quint8 size;
+    quint8 width; // characters on the screen
+};
+using ShownBytes = std::array<ShownByte, 256>;
+
+// A byte's character in UTF-8, or \xNN for the byte itself when it has none or is a control
+// character: the byte, since the code page may put a control character on another byte.
+ShownBytes shownBytes(const CodePage &page) {
+    ShownBytes shown{};
+    for (int b = 1; b < 256; ++b) {
+        const auto byte = static_cast<unsigned char>(b);
+        ShownByte &s = shown[byte];
+        const QByteArrayView utf8 = page.utf8(byte);
+        const uint c = page.isDefined(byte) ? QString::fromUtf8(utf8).front().unicode() : 0;
+        if (c >= 0x20 && (c < 0x7F || c >= 0xA0)) {
+            std::memcpy(s.bytes, utf8.data(), static_cast<size_t>(utf8.size()));
+            s.size = static_cast<quint8>(utf8.size());
+            s.width = 1;
+        } else {
+            static const char kHex[] = "0123456789abcdef";
+            s = {{'\\', 'x', kHex[b >> 4], kHex[b & 15]}, 4, 4};
         }
-        const auto byte = static_cast<unsigned char>(bytes[i]);
-        const uint code = page.isDefined(byte) ? decoded[i].unicode() : byte;
-        text += QStringLiteral("\\x%1").arg(code, 2, 16, QChar(u'0'));
     }
-    return text;
+    return shown;
+}
+
+int shownWidth(QByteArrayView bytes, const ShownBytes &shown) {
+    int width = 0;
+    for (const char b : bytes)
+        width += shown[static_cast<unsigned char>(b)].width;
+    return width;
+}
+
+char *putShown(char *p, QByteArrayView bytes, const ShownBytes &shown) {
+    for (const char b : bytes) {
+        const ShownByte &s = shown[static_cast<unsigned char>(b)];
+        std::memcpy(p, s.bytes, 4);
+        p += s.size;
+    }
+    return p;
+}
+
+char *putSpaces(char *p, qsizetype count) {
+    if (count > 0) {
+        std::memset(p, ' ', static_cast<size_t>(count));
+        p += count;
+    }
+    return p;
+}
+
+int digitCount(quint64 value) {
+    int digits = 1;
+    while (value >= 10) {
+        value /= 10;
+        ++digits;
+    }
+    return digits;
+}
+
+// The number right-aligned in `width` characters.
+char *putNumber(char *p, quint64 value, int width) {
+    const int digits = digitCount(value);
+    p = putSpaces(p, width - digits);
+    for (int i = digits - 1; i >= 0; --i) {
+        p[i] = static_cast<char>('0' + value % 10);
+        value /= 10;
+    }
+    return p + digits;
 }
 
 } // namespace
 
-QByteArray showMissions(QByteArrayView file, const CodePage &page) {
+void showMissions(QByteArrayView file, const CodePage &page, ShowForm form, Writer &out) {
+    const ShownBytes shown = shownBytes(page);
     const qsizetype count = file.size() / kRecordSize;
-    QList<QString> names(count), filenames(count), textids(count);
+    // The widest field, for a row of up to 32 bytes of four characters each.
+    constexpr qsizetype kMaxLine = 24 + 2 * kTextFieldSize * 4 + 32;
+    if (form == ShowForm::Plain) {
+        for (qsizetype i = 0; i < count; ++i) {
+            const char *r = file.data() + i * kRecordSize;
+            out.reserve(kMaxLine);
+            char *p = putShown(out.cursor(), textFieldBytes(r, kNameField), shown);
+            *p++ = '\t';
+            p = putShown(p, textFieldBytes(r, kFilenameField), shown);
+            *p++ = '\t';
+            p = putNumber(p, decodeTextid(r + kTextidField.offset), 0);
+            *p++ = '\n';
+            out.advance(p);
+        }
+        return;
+    }
     // At least as wide as the headings: "#", "Name", "File name", "Text ID".
-    qsizetype widths[4] = {QString::number(count).size(), 4, 9, 7};
+    int widths[4] = {digitCount(quint64(count)), 4, 9, 7};
     for (qsizetype i = 0; i < count; ++i) {
         const char *r = file.data() + i * kRecordSize;
-        names[i] = visible(textFieldBytes(r, kNameField), page);
-        filenames[i] = visible(textFieldBytes(r, kFilenameField), page);
-        widths[1] = std::max(widths[1], names[i].size());
-        widths[2] = std::max(widths[2], filenames[i].size());
-        textids[i] = QString::number(decodeTextid(r + kTextidField.offset));
-        widths[3] = std::max(widths[3], textids[i].size());
+        widths[1] = std::max(widths[1], shownWidth(textFieldBytes(r, kNameField), shown));
+        widths[2] = std::max(widths[2], shownWidth(textFieldBytes(r, kFilenameField), shown));
+        widths[3] = std::max(widths[3], digitCount(decodeTextid(r + kTextidField.offset)));
     }
-    auto line = [&](const QString &index, const QString &name, const QString &filename,
-                    const QString &textid) {
-        return QStringLiteral("%1  %2  %3  %4\n")
-            .arg(index.rightJustified(widths[0]), name.leftJustified(widths[1]),
-                 filename.leftJustified(widths[2]), textid.rightJustified(widths[3]))
-            .toUtf8();
-    };
-    QByteArray out = line(QStringLiteral("#"), QStringLiteral("Name"), QStringLiteral("File name"),
-                          QStringLiteral("Text ID"));
-    for (qsizetype i = 0; i < count; ++i)
-        out += line(QString::number(i + 1), names[i], filenames[i], textids[i]);
-    return out;
+    out.reserve(kMaxLine);
+    char *p = out.cursor();
+    p = putSpaces(p, widths[0] - 1);
+    *p++ = '#';
+    p = putSpaces(p, 2);
+    p = putSpaces(std::copy_n("Name", 4, p), widths[1] - 4 + 2);
+    p = putSpaces(std::copy_n("File name", 9, p), widths[2] - 9 + 2);
+    p = putSpaces(p, widths[3] - 7);
+    p = std::copy_n("Text ID\n", 8, p);
+    out.advance(p);
+    for (qsizetype i = 0; i < count; ++i) {
+        const char *r = file.data() + i * kRecordSize;
+        out.reserve(kMaxLine);
+        p = putNumber(out.cursor(), quint64(i + 1), widths[0]);
+        p = putSpaces(p, 2);
+        for (int t = 0; t < 2; ++t) {
+            const QByteArrayView text = textFieldBytes(r, kTexts[t]);
+            p = putShown(p, text, shown);
+            p = putSpaces(p, widths[1 + t] - shownWidth(text, shown) + 2);
+        }
+        p = putNumber(p, decodeTextid(r + kTextidField.offset), widths[3]);
+        *p++ = '\n';
+        out.advance(p);
+    }
 }
 
-QStringList checkMissions(QByteArrayView file, const CodePage &page) {
-    QStringList findings;
+bool checkMissions(QByteArrayView file, const CodePage &page, const QString &prefix, Writer &out) {
+    bool found = false;
+    auto report = [&](const QString &finding) {
+        out.put((prefix + finding + u'\n').toUtf8());
+        found = true;
+    };
     const qsizetype count = file.size() / kRecordSize;
     for (qsizetype i = 0; i < count; ++i) {
         const char *r = file.data() + i * kRecordSize;
@@ -82,22 +157,20 @@ QStringList checkMissions(QByteArrayView file, const CodePage &page) {
             const qsizetype stray =
                 std::count_if(rest.begin(), rest.end(), [](char b) { return b != 0; });
             if (stray > 0)
-                findings += QStringLiteral("record %1, %2: %3 non-zero bytes after the text's "
-                                           "terminating zero; a save clears them")
-                                .arg(i + 1)
-                                .arg(QLatin1StringView(interchange::kFieldNames[t]))
-                                .arg(stray);
+                report(QStringLiteral("record %1, %2: %3 non-zero bytes after the text's "
+                                      "terminating zero; a save clears them")
+                           .arg(QString::number(i + 1),
+                                QLatin1StringView(interchange::kFieldNames[t]),
+                                QString::number(stray)));
             if (const QString message = interchange::undefinedByteMessage(r, i, t, page);
                 !message.isNull())
-                findings += message;
+                report(message);
         }
     }
     if (const qsizetype tail = file.size() % kRecordSize; tail != 0)
-        findings += QStringLiteral("%1 bytes after the last whole record (offset %2); a save "
-                                   "drops them")
-                        .arg(tail)
-                        .arg(count * kRecordSize);
-    return findings;
+        report(QStringLiteral("%1 bytes after the last whole record (offset %2); a save drops them")
+                   .arg(QString::number(tail), QString::number(count * kRecordSize)));
+    return found;
 }
 
 } // namespace qle

@@ -1,5 +1,8 @@
 #include "InterchangeDetail.h"
 
+#include "Messages.h"
+
+#include "missionlist/MissionList.h"
 #include "platform/FileIO.h"
 #include "platform/SysUtils.h"
 
@@ -7,17 +10,32 @@
 
 namespace qle {
 
-namespace interchange {
-
 Writer::Writer(qsizetype expected) {
-    grow(expected);
+    m_bytes.resize(expected);
+    // Filling a large buffer is several times faster in huge pages.
+    adviseHugePages(m_bytes.data(), m_bytes.size());
 }
 
-void Writer::grow(qsizetype needed) {
-    m_bytes.resize(std::max(m_bytes.size() * 2, needed));
-    // Filling a large buffer is several times faster in huge pages.
+Writer::Writer(int fd) : m_fd(fd) {
+    m_bytes.resize(TextInput::kChunk);
+}
+
+void Writer::flush() {
+    if (m_fd < 0 || m_used == 0)
+        return;
+    writeFully(m_fd, QByteArrayView(m_bytes.constData(), m_used));
+    m_used = 0;
+}
+
+void Writer::makeRoom(qsizetype extra) {
+    flush();
+    if (m_used + extra <= m_bytes.size())
+        return;
+    m_bytes.resize(std::max(m_bytes.size() * 2, m_used + extra));
     adviseHugePages(m_bytes.data() + m_used, m_bytes.size() - m_used);
 }
+
+namespace interchange {
 
 ByteForms makeByteForms(const CodePage &page, const std::function<QByteArray(char)> &escape) {
     ByteForms forms{};
@@ -40,39 +58,164 @@ QString undefinedByteMessage(const char *record, qsizetype index, int cell, cons
     if (at < 0)
         return {};
     return QStringLiteral("record %1, %2: byte 0x%3 has no character in the %4 code page")
-        .arg(index + 1)
-        .arg(QLatin1StringView(kFieldNames[cell]))
-        .arg(static_cast<unsigned char>(text[at]), 2, 16, QChar(u'0'))
-        .arg(page.name());
+        .arg(QString::number(index + 1), QLatin1StringView(kFieldNames[cell]),
+             QString::number(static_cast<unsigned char>(text[at]), 16).rightJustified(2, u'0'),
+             quoteText(page.name()));
+}
+
+void FieldText::appendSlow(const char *bytes, qsizetype size) {
+    if (m_overlong)
+        return;
+    if (m_wide) {
+        // Three bytes of UTF-8 make at least one UTF-16 unit: what is left out would not be kept.
+        m_wideText += decodeUtf8(QByteArrayView(bytes, std::min(size, 3 * (kKept + 1))));
+        if (m_wideText.size() > kKept) {
+            m_wideText.truncate(kKept);
+            if (m_wideText.back().isHighSurrogate())
+                m_wideText.chop(1);
+            m_overlong = true;
+        }
+        return;
+    }
+    if (m_textid) {
+        for (qsizetype i = 0; i < size && !m_overlong; ++i)
+            appendTextidByte(bytes[i]);
+        return;
+    }
+    const qsizetype room = kKept - m_size;
+    std::memcpy(m_bytes.data() + m_size, bytes, static_cast<size_t>(std::min(size, room)));
+    if (size <= room) {
+        m_size += size;
+        return;
+    }
+    // Cut at a character's start, so that the kept text is still UTF-8.
+    qsizetype end = kKept;
+    const char next = bytes[room];
+    if ((static_cast<unsigned char>(next) & 0xC0) == 0x80) {
+        while (end > 0 &&
+               (static_cast<unsigned char>(m_bytes[static_cast<size_t>(end - 1)]) & 0xC0) == 0x80)
+            --end;
+        if (end > 0)
+            --end;
+    }
+    m_size = end;
+    m_overlong = true;
+}
+
+// Blanks and zeros that only repeat the ones before them are dropped beyond the first 64
+// characters: "   0000012" with many more blanks or zeros means what the short form means, and
+// is quoted the same in a message, which shows the first 40. Two zeros stay, so that a zero and
+// an "x" that follows can never turn into the hex prefix "0x".
+void FieldText::appendTextidByte(char c) {
+    const QByteArrayView kept = utf8();
+    if (m_size >= kTextidVerbatim && (c == ' ' || c == '0') && kept.back() == c) {
+        qsizetype i = 0;
+        while (i < m_size && kept[i] == ' ')
+            ++i;
+        if (c == ' ' && i == m_size)
+            return;
+        if (i < m_size && (kept[i] == '+' || kept[i] == '-'))
+            ++i;
+        if (i < m_size && (kept[i] == '$' || kept[i] == 'x' || kept[i] == 'X'))
+            ++i;
+        else if (i + 1 < m_size && kept[i] == '0' && (kept[i + 1] == 'x' || kept[i + 1] == 'X'))
+            i += 2;
+        if (c == '0' && m_size - i >= 2 &&
+            std::all_of(kept.begin() + i, kept.end(), [](char z) { return z == '0'; }))
+            return;
+    }
+    if (m_size == kKept) {
+        m_overlong = true;
+        return;
+    }
+    m_bytes[static_cast<size_t>(m_size++)] = c;
+}
+
+void FieldText::append(QChar c) {
+    if (m_overlong)
+        return;
+    if (!m_wide) {
+        m_wideText = decodeUtf8(utf8());
+        m_wide = true;
+    }
+    if (m_wideText.size() == kKept) {
+        if (m_wideText.back().isHighSurrogate())
+            m_wideText.chop(1);
+        m_overlong = true;
+        return;
+    }
+    m_wideText += c;
+}
+
+QByteArray roomForRecords(const TextInput &text, qint64 shortest) {
+    const qint64 hint = text.sizeHint();
+    // A stream of unknown length may fill all the editor opens.
+    const qint64 room =
+        hint < 0 ? kMaxFileSize : std::min(kMaxFileSize, (hint / shortest + 1) * kRecordSize);
+    QByteArray records;
+    records.reserve(room);
+    adviseHugePages(records.data(), records.capacity());
+    return records;
 }
 
 void appendRecord(QByteArray &records, const FieldText (&texts)[3], const CodePage &page,
-                  const std::function<QString()> &fieldPrefix) {
+                  const FieldWhere &where) {
+    if (records.size() + kRecordSize > kMaxFileSize)
+        raiseAt(where(-1), QStringLiteral("the missions would take more than %1 bytes, the most "
+                                          "the editor opens")
+                               .arg(kMaxFileSize));
     char record[kRecordSize];
     for (const FieldLayout field : {kNameField, kFilenameField}) {
         const int cell = field.offset / kTextFieldSize;
         const FieldText &text = texts[cell];
         char *out = record + field.offset;
-        const EncodeResult result = text.isWide ? encodeTextField(text.wide, out, page)
-                                                : encodeTextFieldUtf8(text.utf8, out, page);
-        if (result != EncodeResult::Ok)
-            throw EConvertError(fieldPrefix() + QLatin1StringView(kFieldNames[cell]) +
-                                QStringLiteral(": ") +
-                                encodeErrorText(result, text.toString(), page));
+        const EncodeResult result = text.isWide() ? encodeTextField(text.wide(), out, page)
+                                                  : encodeTextFieldUtf8(text.utf8(), out, page);
+        if (result == EncodeResult::Ok)
+            continue;
+        const QString whole = text.toString();
+        const qsizetype at = firstUnstorable(whole, page);
+        QString why;
+        if (result == EncodeResult::TooLong || at < 0) {
+            why = QStringLiteral("\"%1\" does not fit in %2 bytes")
+                      .arg(quoteText(whole), QString::number(kTextFieldSize));
+        } else {
+            // A character beyond the BMP is two UTF-16 units; show it whole.
+            const qsizetype length = at + 1 < whole.size() && whole[at].isHighSurrogate() &&
+                                             whole[at + 1].isLowSurrogate()
+                                         ? 2
+                                         : 1;
+            why = whole[at].isNull()
+                      ? QStringLiteral("a zero character cannot be stored in the %1 code page")
+                            .arg(quoteText(page.name()))
+                      : QStringLiteral("the character \"%1\" cannot be stored in the %2 code page")
+                            .arg(quoteText(QStringView(whole).sliced(at, length)),
+                                 quoteText(page.name()));
+        }
+        raiseAt(where(cell), why);
     }
     const FieldText &id = texts[2];
     quint32 textid = 0;
     try {
-        const bool ascii = !id.isWide && std::all_of(id.utf8.begin(), id.utf8.end(), [](char c) {
+        if (id.isOverlong())
+            throw EConvertError(QString());
+        const QByteArrayView utf8 = id.utf8();
+        const bool ascii = !id.isWide() && std::all_of(utf8.begin(), utf8.end(), [](char c) {
             return static_cast<unsigned char>(c) < 0x80;
         });
-        textid = ascii ? StrToTextid(QLatin1StringView(id.utf8.data(), id.utf8.size()))
+        textid = ascii ? StrToTextid(QLatin1StringView(utf8.data(), utf8.size()))
                        : StrToTextid(id.toString());
-    } catch (const EConvertError &e) {
-        throw EConvertError(fieldPrefix() + QLatin1StringView(kFieldNames[2]) +
-                            QStringLiteral(": ") + e.message());
+    } catch (const EConvertError &) {
+        raiseAt(
+            where(2),
+            QStringLiteral("''%1'' is not a valid integer value").arg(quoteText(id.toString())));
     }
     encodeTextid(textid, record + kTextidField.offset);
+    if (records.size() + kRecordSize > records.capacity()) {
+        // Doubling, in huge pages: a million records are filled without a pause.
+        records.reserve(std::max<qsizetype>(records.capacity() * 2, 1 << 20));
+        adviseHugePages(records.data() + records.size(), records.capacity() - records.size());
+    }
     records.append(record, kRecordSize);
 }
 
@@ -80,25 +223,10 @@ void raiseAt(const QString &where, const QString &message) {
     throw EConvertError(QStringLiteral("%1: %2").arg(where, message));
 }
 
-void requireUtf8(QByteArrayView text, const QString &source) {
-    if (text.isValidUtf8())
-        return;
-    qsizetype line = 1, start = 0;
-    while (start < text.size()) {
-        qsizetype end = text.indexOf('\n', start);
-        if (end < 0)
-            end = text.size();
-        if (!text.sliced(start, end - start).isValidUtf8())
-            break;
-        ++line;
-        start = end + 1;
-    }
-    raiseAt(QStringLiteral("%1:%2").arg(source).arg(line), QStringLiteral("not valid UTF-8"));
-}
-
 } // namespace interchange
 
-QByteArray exportMissions(QByteArrayView records, InterchangeFormat format, const CodePage &page) {
+void exportMissions(QByteArrayView records, InterchangeFormat format, const CodePage &page,
+                    Writer &out) {
     const QByteArrayView whole = records.first(records.size() - records.size() % kRecordSize);
     // Every byte must have a character, or it would not come back.
     for (qsizetype i = 0; i * kRecordSize < whole.size(); ++i)
@@ -107,18 +235,36 @@ QByteArray exportMissions(QByteArrayView records, InterchangeFormat format, cons
                     whole.data() + i * kRecordSize, i, cell, page);
                 !message.isNull())
                 throw EConvertError(message);
-    return format == InterchangeFormat::Csv ? interchange::exportCsv(whole, page)
-                                            : interchange::exportJson(whole, page);
+    if (format == InterchangeFormat::Csv)
+        interchange::exportCsv(whole, page, out);
+    else
+        interchange::exportJson(whole, page, out);
+}
+
+QByteArray exportMissions(QByteArrayView records, InterchangeFormat format, const CodePage &page) {
+    // Texts in a real file are shorter than their fields: the file's size is usually enough.
+    Writer out(records.size() * (format == InterchangeFormat::Csv ? 1 : 2) + 64);
+    exportMissions(records, format, page, out);
+    return out.take();
+}
+
+QByteArray importMissions(TextInput &text, InterchangeFormat format, const CodePage &page,
+                          const QString &source) {
+    // A byte order mark is allowed before either format, as spreadsheets write one; anywhere
+    // else U+FEFF is a character like any other.
+    while (text.limit() - text.position < 3 && text.more()) {
+    }
+    if (QByteArrayView(text.data() + text.position, text.limit() - text.position)
+            .startsWith("\xEF\xBB\xBF"))
+        text.position += 3;
+    return format == InterchangeFormat::Csv ? interchange::importCsv(text, page, source)
+                                            : interchange::importJson(text, page, source);
 }
 
 QByteArray importMissions(QByteArrayView text, InterchangeFormat format, const CodePage &page,
-                          const QString &source) {
-    interchange::requireUtf8(text, source);
-    // A byte order mark is allowed before either format; spreadsheets write one.
-    if (text.startsWith("\xEF\xBB\xBF"))
-        text = text.sliced(3);
-    return format == InterchangeFormat::Csv ? interchange::importCsv(text, page, source)
-                                            : interchange::importJson(text, page, source);
+                          const QString &source, qsizetype chunk) {
+    TextInput input(text, chunk);
+    return importMissions(input, format, page, source);
 }
 
 } // namespace qle

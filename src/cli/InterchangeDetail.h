@@ -3,47 +3,18 @@
 // Shared by the CSV and JSON readers and writers.
 
 #include "Interchange.h"
+#include "TextInput.h"
 
 #include "format/Record.h"
 
-#include <QList>
 #include <QString>
 
 #include <array>
-#include <cstring>
 #include <functional>
 
 namespace qle::interchange {
 
 inline constexpr const char *kFieldNames[] = {"name", "filename", "textid"};
-
-// An output buffer written through a pointer. Callers reserve the most a step can write, then
-// write at cursor() and move it on with advance().
-class Writer {
-public:
-    explicit Writer(qsizetype expected);
-    void reserve(qsizetype extra) {
-        if (m_used + extra > m_bytes.size())
-            grow(m_used + extra);
-    }
-    char *cursor() { return m_bytes.data() + m_used; }
-    void advance(char *to) { m_used = to - m_bytes.data(); }
-    void put(QByteArrayView s) {
-        reserve(s.size());
-        std::memcpy(cursor(), s.data(), static_cast<size_t>(s.size()));
-        m_used += s.size();
-    }
-    QByteArray take() {
-        m_bytes.truncate(m_used);
-        return std::move(m_bytes);
-    }
-
-private:
-    void grow(qsizetype needed);
-
-    QByteArray m_bytes;
-    qsizetype m_used = 0;
-};
 
 // What each byte of a text field becomes in the output: its character in UTF-8, escaped as the
 // format needs. Written as one 8-byte copy a byte, so the writers run at memory speed.
@@ -75,33 +46,72 @@ inline char *putForms(char *p, QByteArrayView bytes, const ByteForms &forms) {
 QString undefinedByteMessage(const char *record, qsizetype index, int cell, const CodePage &page);
 
 // A field's text as read: UTF-8 straight from the input, or UTF-16 once escapes were undone.
-struct FieldText {
-    QByteArrayView utf8;
-    QString wide;
-    bool isWide = false;
+// Only its first kKept bytes (or UTF-16 units) are kept: no storable field is that long, and a
+// message quotes less. So a record of any length needs no more memory than this.
+class FieldText {
+public:
+    static constexpr qsizetype kKept = 256;
 
-    static FieldText fromUtf8(QByteArrayView bytes) { return {bytes, {}, false}; }
-    static FieldText fromWide(QString text) { return {{}, std::move(text), true}; }
-    QString toString() const { return isWide ? wide : QString::fromUtf8(utf8); }
-    bool operator==(QLatin1StringView ascii) const {
-        return isWide ? wide == ascii : utf8 == QByteArrayView(ascii.data(), ascii.size());
+    // A text ID may be longer: leading blanks and zeros do not change its value, and are not kept
+    // once there are many.
+    void clear(bool textid = false) {
+        m_size = 0;
+        m_wide = m_overlong = false;
+        m_textid = textid;
     }
+    void append(const char *bytes, qsizetype size) {
+        if (!m_wide && m_size + size <= (m_textid ? kTextidVerbatim : kKept)) {
+            std::memcpy(m_bytes.data() + m_size, bytes, static_cast<size_t>(size));
+            m_size += size;
+        } else {
+            appendSlow(bytes, size);
+        }
+    }
+    void append(QChar c);
+
+    bool isWide() const { return m_wide; }
+    bool isOverlong() const { return m_overlong; }
+    QByteArrayView utf8() const { return QByteArrayView(m_bytes.data(), m_size); }
+    const QString &wide() const { return m_wideText; }
+    QString toString() const { return m_wide ? m_wideText : decodeUtf8(utf8()); }
+    bool operator==(QLatin1StringView ascii) const {
+        return !m_overlong && (m_wide ? m_wideText == ascii
+                                      : utf8() == QByteArrayView(ascii.data(), ascii.size()));
+    }
+
+private:
+    static constexpr qsizetype kTextidVerbatim = 64;
+
+    void appendSlow(const char *bytes, qsizetype size);
+    void appendTextidByte(char c);
+
+    std::array<char, kKept> m_bytes;
+    qsizetype m_size = 0;
+    QString m_wideText;
+    bool m_wide = false;
+    bool m_overlong = false;
+    bool m_textid = false;
 };
 
-// Appends one record made from the three texts of a row. An error's message is what
-// `fieldPrefix` gives, the field's name and why: "in.csv:5: " or "in.json:12: element 5, " comes
-// before "name: ...".
+// Where a record's problem is: `cell` 0 to 2 adds the field's name, -1 names the record only.
+// "in.csv:5: name" or "in.json:12: element 5, name".
+using FieldWhere = std::function<QString(int cell)>;
+
+// An empty list with room for as many records as a text of the input's length can hold, each
+// taking at least `shortest` bytes of text, and never more than the editor opens: room in address
+// space, which costs nothing until it is filled, and saves copying the list as it grows.
+QByteArray roomForRecords(const TextInput &text, qint64 shortest);
+
+// Appends one record made from the three texts of a row. Refuses a record that would make the
+// list larger than the editor opens.
 void appendRecord(QByteArray &records, const FieldText (&texts)[3], const CodePage &page,
-                  const std::function<QString()> &fieldPrefix);
+                  const FieldWhere &where);
 
 [[noreturn]] void raiseAt(const QString &where, const QString &message);
 
-// Throws naming the line of the first byte that is not UTF-8.
-void requireUtf8(QByteArrayView text, const QString &source);
-
-QByteArray exportCsv(QByteArrayView records, const CodePage &page);
-QByteArray exportJson(QByteArrayView records, const CodePage &page);
-QByteArray importCsv(QByteArrayView text, const CodePage &page, const QString &source);
-QByteArray importJson(QByteArrayView text, const CodePage &page, const QString &source);
+void exportCsv(QByteArrayView records, const CodePage &page, Writer &out);
+void exportJson(QByteArrayView records, const CodePage &page, Writer &out);
+QByteArray importCsv(TextInput &text, const CodePage &page, const QString &source);
+QByteArray importJson(TextInput &text, const CodePage &page, const QString &source);
 
 } // namespace qle::interchange

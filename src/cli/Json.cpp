@@ -1,7 +1,6 @@
 #include "InterchangeDetail.h"
 
-#include "platform/FileIO.h"
-#include "platform/SysUtils.h"
+#include "Messages.h"
 
 #include <algorithm>
 
@@ -34,16 +33,14 @@ void putString(Writer &out, QByteArrayView bytes, const ByteForms &forms) {
 
 // A strict RFC 8259 reader for the one shape the format has: an array of objects whose values
 // are strings, or for the text ID a number or a string. Nothing nests deeper than that, so the
-// reader needs no recursion.
+// reader needs no recursion; it reads as the text arrives and keeps one element.
 class JsonReader {
 public:
-    JsonReader(QByteArrayView text, const QString &source) : m_text(text), m_source(source) {}
+    JsonReader(TextInput &in, const QString &source) : m_in(in), m_source(source) {}
 
     QByteArray read(const CodePage &page) {
-        QByteArray records;
-        // A record an object at the most: the list is one block, filled without copies.
-        records.reserve(std::count(m_text.begin(), m_text.end(), '{') * kRecordSize);
-        adviseHugePages(records.data(), records.capacity());
+        QByteArray records = roomForRecords(
+            m_in, qint64(sizeof "{\"name\":\"\",\"filename\":\"\",\"textid\":0}") - 1);
         expect('[', "the text must be a JSON array");
         if (!closes(']')) {
             qsizetype element = 0;
@@ -52,35 +49,72 @@ public:
             while (another(']', "expected \",\" or \"]\" after an element"));
         }
         skipSpace();
-        if (m_pos < m_text.size())
+        if (peek() >= 0)
             fail(QStringLiteral("text after the end of the array"));
         return records;
     }
 
 private:
-    QString at() const { return QStringLiteral("%1:%2").arg(m_source).arg(m_line); }
-    [[noreturn]] void fail(const QString &message) const { raiseAt(at(), message); }
+    // The place of a problem at the reader's position: the line, and inside an element the
+    // element and, inside a value, the field.
+    QString where() const { return place(m_line, m_field); }
+    QString place(qsizetype line, int field) const {
+        const QString at = location(m_source, line);
+        if (m_element == 0)
+            return at;
+        if (field < 0)
+            return QStringLiteral("%1: element %2").arg(at, QString::number(m_element));
+        return QStringLiteral("%1: element %2, %3")
+            .arg(at, QString::number(m_element), QLatin1StringView(kFieldNames[field]));
+    }
+    [[noreturn]] void fail(const QString &message) const { raiseAt(where(), message); }
+    [[noreturn]] void unknownField() const {
+        fail(QStringLiteral("unknown field \"%1\"").arg(quoteText(m_key.toString())));
+    }
 
-    char peek() const { return m_pos < m_text.size() ? m_text[m_pos] : '\0'; }
+    bool fill() {
+        if (m_in.more())
+            return true;
+        if (m_in.invalid())
+            raiseAt(location(m_source, m_line), QStringLiteral("not valid UTF-8"));
+        return false;
+    }
 
+    // The next byte, or -1 at the end of the text.
+    int peek() {
+        if (m_in.position == m_in.limit() && !fill())
+            return -1;
+        return static_cast<unsigned char>(m_in.data()[m_in.position]);
+    }
+
+    int get() {
+        const int c = peek();
+        if (c >= 0)
+            ++m_in.position;
+        return c;
+    }
+
+    // Line ends count as in CSV: CRLF once, a CR or an LF alone once each.
     void skipSpace() {
-        while (m_pos < m_text.size()) {
-            const char c = m_text[m_pos];
-            if (c == '\n')
+        bool afterCr = false;
+        for (;;) {
+            const int c = peek();
+            if (c == '\r' || (c == '\n' && !afterCr))
                 ++m_line;
-            else if (c != ' ' && c != '\t' && c != '\r')
+            else if (c != ' ' && c != '\t' && c != '\n')
                 return;
-            ++m_pos;
+            afterCr = c == '\r';
+            ++m_in.position;
         }
     }
 
     void expect(char c, const char *message) {
         skipSpace();
-        if (m_pos >= m_text.size() || m_text[m_pos] != c)
-            fail(m_pos >= m_text.size()
-                     ? QStringLiteral("%1, but the text ends").arg(QLatin1StringView(message))
-                     : QLatin1StringView(message));
-        ++m_pos;
+        const int next = peek();
+        if (next != c)
+            fail(next < 0 ? QStringLiteral("%1, but the text ends").arg(QLatin1StringView(message))
+                          : QString(QLatin1StringView(message)));
+        ++m_in.position;
     }
 
     // At the start of an array or object: true, having read it, when it closes at once.
@@ -88,7 +122,7 @@ private:
         skipSpace();
         if (peek() != close)
             return false;
-        ++m_pos;
+        ++m_in.position;
         return true;
     }
 
@@ -96,7 +130,7 @@ private:
     bool another(char close, const char *message) {
         skipSpace();
         if (peek() == ',') {
-            ++m_pos;
+            ++m_in.position;
             return true;
         }
         expect(close, message);
@@ -105,118 +139,126 @@ private:
 
     void readElement(qsizetype element, QByteArray &records, const CodePage &page) {
         skipSpace();
-        // Built only for a message: most elements never need it.
-        const qsizetype line = m_line;
-        const auto where = [this, line, element] {
-            return QStringLiteral("%1:%2: element %3").arg(m_source).arg(line).arg(element);
-        };
+        m_element = element;
+        m_field = -1;
+        m_elementLine = m_line;
         if (peek() != '{')
-            raiseAt(where(), QStringLiteral("expected an object"));
-        ++m_pos;
-        FieldText texts[3];
+            raiseAt(place(m_elementLine, -1), QStringLiteral("expected an object"));
+        ++m_in.position;
         bool seen[3] = {false, false, false};
         if (!closes('}')) {
             do {
                 skipSpace();
                 if (peek() != '"')
                     fail(QStringLiteral("expected a field name in quotes"));
-                const FieldText key = readString();
+                m_key.clear();
+                m_readingKey = true;
+                readString(m_key);
+                m_readingKey = false;
                 int field = -1;
                 for (int i = 0; i < 3; ++i)
-                    if (key == QLatin1StringView(kFieldNames[i]))
+                    if (m_key == QLatin1StringView(kFieldNames[i]))
                         field = i;
                 if (field < 0)
-                    raiseAt(where(), QStringLiteral("unknown field \"%1\"").arg(key.toString()));
+                    unknownField();
                 if (seen[field])
-                    raiseAt(where(), QStringLiteral("\"%1\" appears twice").arg(key.toString()));
+                    fail(QStringLiteral("\"%1\" appears twice").arg(quoteText(m_key.toString())));
                 seen[field] = true;
                 expect(':', "expected \":\" after a field name");
                 skipSpace();
-                texts[field] = readValue(field, where);
+                m_field = field;
+                m_fieldLines[field] = m_line;
+                m_texts[field].clear(field == 2);
+                readValue(field, m_texts[field]);
+                m_field = -1;
             } while (another('}', "expected \",\" or \"}\" in an object"));
         }
         for (int i = 0; i < 3; ++i)
             if (!seen[i])
-                raiseAt(where(),
+                raiseAt(place(m_elementLine, -1),
                         QStringLiteral("\"%1\" is missing").arg(QLatin1StringView(kFieldNames[i])));
-        appendRecord(records, texts, page, [&where] { return where() + QStringLiteral(", "); });
+        // One pointer: the function keeps it without allocating, once an element.
+        appendRecord(records, m_texts, page, [this](int cell) {
+            return place(cell < 0 ? m_elementLine : m_fieldLines[cell], cell);
+        });
+        m_element = 0;
     }
 
-    template <typename Where> FieldText readValue(int field, const Where &where) {
-        const char c = peek();
+    void readValue(int field, FieldText &text) {
+        const int c = peek();
         if (c == '"')
-            return readString();
+            return readString(text);
         if (field == 2 && (c == '-' || (c >= '0' && c <= '9')))
-            return readNumber();
-        raiseAt(where() + QStringLiteral(", ") + QLatin1StringView(kFieldNames[field]),
-                QStringLiteral("expected %1")
-                    .arg(field == 2 ? QStringLiteral("a number") : QStringLiteral("a string")));
+            return readNumber(text);
+        fail(QStringLiteral("expected %1")
+                 .arg(field == 2 ? QStringLiteral("a number") : QStringLiteral("a string")));
     }
 
     // The number's text as written; the text ID rules decide what it means, as for a typed one.
-    FieldText readNumber() {
-        const qsizetype start = m_pos;
+    void readNumber(FieldText &text) {
+        auto take = [&] {
+            const char c = static_cast<char>(get());
+            text.append(&c, 1);
+        };
+        auto isDigit = [&] { return peek() >= '0' && peek() <= '9'; };
         auto digits = [&] {
-            const qsizetype first = m_pos;
-            while (m_pos < m_text.size() && m_text[m_pos] >= '0' && m_text[m_pos] <= '9')
-                ++m_pos;
-            if (m_pos == first)
+            if (!isDigit())
                 fail(QStringLiteral("a number is cut short"));
+            while (isDigit())
+                take();
         };
         if (peek() == '-')
-            ++m_pos;
+            take();
         if (peek() == '0') {
-            ++m_pos;
-            if (peek() >= '0' && peek() <= '9')
+            take();
+            if (isDigit())
                 fail(QStringLiteral("a number starts with 0"));
         } else {
             digits();
         }
         if (peek() == '.') {
-            ++m_pos;
+            take();
             digits();
         }
         if (peek() == 'e' || peek() == 'E') {
-            ++m_pos;
+            take();
             if (peek() == '+' || peek() == '-')
-                ++m_pos;
+                take();
             digits();
         }
-        return FieldText::fromUtf8(m_text.sliced(start, m_pos - start));
     }
 
-    // The text as it stands in the input, unless it has escapes to undo.
-    FieldText readString() {
-        const qsizetype start = ++m_pos;
-        QString text;
-        bool escaped = false;
+    void readString(FieldText &text) {
+        ++m_in.position;
         for (;;) {
-            qsizetype end = m_pos;
-            while (end < m_text.size() && m_text[end] != '"' && m_text[end] != '\\' &&
-                   static_cast<unsigned char>(m_text[end]) >= 0x20)
-                ++end;
-            if (escaped)
-                text += QString::fromUtf8(m_text.sliced(m_pos, end - m_pos));
-            m_pos = end;
-            if (m_pos >= m_text.size())
+            if (m_in.position == m_in.limit() && !fill())
                 fail(QStringLiteral("a string has no closing quote"));
-            const char c = m_text[m_pos++];
-            if (c == '"')
-                return escaped ? FieldText::fromWide(std::move(text))
-                               : FieldText::fromUtf8(m_text.sliced(start, end - start));
-            if (c != '\\')
+            const char *data = m_in.data();
+            const qsizetype start = m_in.position, limit = m_in.limit();
+            qsizetype p = start;
+            while (p < limit && data[p] != '"' && data[p] != '\\' &&
+                   static_cast<unsigned char>(data[p]) >= 0x20)
+                ++p;
+            text.append(data + start, p - start);
+            m_in.position = p;
+            // No field has a long name: a long key is refused at once, however long it goes on.
+            if (m_readingKey && text.isOverlong())
+                unknownField();
+            if (p == limit)
+                continue;
+            ++m_in.position;
+            if (data[p] == '"')
+                return;
+            if (data[p] != '\\')
                 fail(QStringLiteral("a control character in a string must be escaped"));
-            if (!escaped)
-                text = QString::fromUtf8(m_text.sliced(start, end - start));
-            escaped = true;
-            text += readEscape();
+            text.append(readEscape());
         }
     }
 
     QChar readEscape() {
-        if (m_pos >= m_text.size())
+        switch (get()) {
+        case -1:
             fail(QStringLiteral("a string has no closing quote"));
-        switch (m_text[m_pos++]) {
         case '"':
             return u'"';
         case '\\':
@@ -235,10 +277,9 @@ private:
             return u'\t';
         case 'u': {
             // A surrogate pair arrives as two escapes, one unit each, and joins up in the string.
-            if (m_pos + 4 > m_text.size())
-                fail(QStringLiteral("a \\u escape needs four hex digits"));
             char16_t unit = 0;
-            for (const char h : m_text.sliced(m_pos, 4)) {
+            for (int i = 0; i < 4; ++i) {
+                const int h = get();
                 const int value = h >= '0' && h <= '9'                     ? h - '0'
                                   : (h | 0x20) >= 'a' && (h | 0x20) <= 'f' ? (h | 0x20) - 'a' + 10
                                                                            : -1;
@@ -246,7 +287,6 @@ private:
                     fail(QStringLiteral("a \\u escape needs four hex digits"));
                 unit = static_cast<char16_t>(unit * 16 + value);
             }
-            m_pos += 4;
             return QChar(unit);
         }
         default:
@@ -254,17 +294,22 @@ private:
         }
     }
 
-    QByteArrayView m_text;
+    TextInput &m_in;
     const QString &m_source;
-    qsizetype m_pos = 0;
+    FieldText m_texts[3];
+    FieldText m_key;
     qsizetype m_line = 1;
+    qsizetype m_element = 0;
+    qsizetype m_elementLine = 1;
+    qsizetype m_fieldLines[3] = {};
+    int m_field = -1;
+    bool m_readingKey = false;
 };
 
 } // namespace
 
-QByteArray exportJson(QByteArrayView records, const CodePage &page) {
+void exportJson(QByteArrayView records, const CodePage &page, Writer &out) {
     const ByteForms forms = jsonForms(page);
-    Writer out(records.size() * 2 + 64);
     out.put(records.isEmpty() ? "[" : "[\n");
     for (const char *r = records.data(); r < records.data() + records.size(); r += kRecordSize) {
         out.put("  {\"name\": ");
@@ -278,10 +323,9 @@ QByteArray exportJson(QByteArrayView records, const CodePage &page) {
         out.put(QByteArrayView(tail, length));
     }
     out.put("]\n");
-    return out.take();
 }
 
-QByteArray importJson(QByteArrayView text, const CodePage &page, const QString &source) {
+QByteArray importJson(TextInput &text, const CodePage &page, const QString &source) {
     return JsonReader(text, source).read(page);
 }
 

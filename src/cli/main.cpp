@@ -2,10 +2,13 @@
 // editor's own code for the file format.
 #include "Inspect.h"
 #include "Interchange.h"
+#include "Messages.h"
+#include "TextInput.h"
 
 #include "format/CodePage.h"
 #include "missionlist/MissionList.h"
 #include "platform/FileIO.h"
+#include "platform/Paths.h"
 #include "platform/SysUtils.h"
 
 #include <QCommandLineParser>
@@ -14,6 +17,10 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <fcntl.h>
+#include <functional>
+#include <optional>
+#include <sys/stat.h>
 #include <unistd.h>
 
 using namespace qle;
@@ -22,9 +29,10 @@ namespace {
 
 constexpr int kExitFound = 1;
 constexpr int kExitError = 2;
-// Text read for import: room for the largest load.def the editor opens, written out as text.
-constexpr qint64 kMaxTextSize = 4 * kMaxFileSize;
 const QString kStdio = QStringLiteral("-");
+
+// Which of descriptors 0 to 2 were closed when loaddef started.
+bool g_closedAtStart[3] = {false, false, false};
 
 struct UsageError {
     QString message;
@@ -34,30 +42,53 @@ struct UsageError {
     throw UsageError{message};
 }
 
-// Puts the path in front of a message that does not name it yet.
-[[noreturn]] void rethrowFor(const QString &path, const EOSError &e) {
-    const QString name = path == kStdio ? QStringLiteral("<stdin>") : path;
-    throw EOSError(e.errorCode(), e.message().contains(name)
-                                      ? e.message()
-                                      : name + QStringLiteral(": ") + e.message());
+// A closed standard descriptor would be taken by the next file opened (Qt opens one at start),
+// and the output would go into that. /dev/null, opened the wrong way round, holds its place: a
+// read or write of it fails, and the message says why.
+void holdClosedStandardStreams() {
+    for (int fd = 0; fd < 3; ++fd) {
+        struct stat st {};
+        if (::fstat(fd, &st) == 0 || errno != EBADF)
+            continue;
+        g_closedAtStart[fd] = true;
+        const int held = ::open("/dev/null", (fd == STDIN_FILENO ? O_WRONLY : O_RDONLY));
+        if (held >= 0 && held != fd) {
+            ::dup2(held, fd);
+            ::close(held);
+        }
+    }
 }
 
-// A load.def to read must be a regular file, as in the editor; the text to import may come from
-// anywhere a shell can point: standard input, a pipe, a FIFO.
-QByteArray readAll(const QString &path, qint64 maxSize, bool anyStream) {
+// The message of a failed read of standard input or write of standard output.
+[[noreturn]] void rethrowForStdio(int fd, const EOSError &e) {
+    const bool in = fd == STDIN_FILENO;
+    const QString name = in ? QStringLiteral("<stdin>") : QStringLiteral("<stdout>");
+    if (g_closedAtStart[fd] && e.errorCode() == EBADF)
+        throw EOSError(EBADF,
+                       QStringLiteral("%1: standard %2 is closed")
+                           .arg(name, in ? QStringLiteral("input") : QStringLiteral("output")));
+    throw EOSError(e.errorCode(), QStringLiteral("%1: %2").arg(name, e.message()));
+}
+
+// Puts the path in front of the system's text. The file layer's own sentences name the file.
+[[noreturn]] void rethrowFor(const QString &path, const EOSError &e) {
+    if (path == kStdio)
+        rethrowForStdio(STDIN_FILENO, e);
+    if (e.message() != osErrorMessage(e.errorCode()))
+        throw e;
+    throw EOSError(e.errorCode(), QStringLiteral("%1: %2").arg(displayName(path), e.message()));
+}
+
+// A load.def to read must be a regular file, as in the editor.
+QByteArray readLoadDef(const QString &path) {
     try {
-        if (path == kStdio)
-            return readStream(STDIN_FILENO, maxSize);
-        if (anyStream)
-            return readStream(openForReading(path).fd(), maxSize);
         qint64 size = 0;
-        FileHandle file = openRegularFileForReading(path, maxSize, &size);
+        FileHandle file = openRegularFileForReading(path, kMaxFileSize, &size);
         QByteArray bytes(size, Qt::Uninitialized);
         adviseHugePages(bytes.data(), size);
         if (readFully(file.fd(), bytes.data(), size) != size)
-            throw EOSError(
-                EIO,
-                QStringLiteral("%1 ended early: it changed while it was being read").arg(path));
+            throw EOSError(EIO, QStringLiteral("%1 ended early: it changed while it was being read")
+                                    .arg(displayName(path)));
         file.close();
         return bytes;
     } catch (const EOSError &e) {
@@ -65,12 +96,38 @@ QByteArray readAll(const QString &path, qint64 maxSize, bool anyStream) {
     }
 }
 
+// The text to import may come from anywhere a shell can point: standard input, a pipe, a FIFO.
+QByteArray importFrom(const QString &path, InterchangeFormat format, const CodePage &page) {
+    const QString source = path == kStdio ? QStringLiteral("<stdin>") : displayName(path);
+    try {
+        FileHandle file;
+        if (path != kStdio)
+            file = openForReading(path);
+        TextInput input(path == kStdio ? STDIN_FILENO : file.fd());
+        QByteArray records = importMissions(input, format, page, source);
+        file.close();
+        return records;
+    } catch (const EOSError &e) {
+        rethrowFor(path, e);
+    }
+}
+
+void writeStdout(const std::function<void(Writer &)> &write) {
+    try {
+        Writer out(STDOUT_FILENO);
+        write(out);
+        out.flush();
+    } catch (const EOSError &e) {
+        rethrowForStdio(STDOUT_FILENO, e);
+    }
+}
+
 void writeAll(const QString &path, QByteArrayView bytes) {
-    if (path.isEmpty() || path == kStdio) {
+    if (path == kStdio) {
         try {
             writeFully(STDOUT_FILENO, bytes);
         } catch (const EOSError &e) {
-            throw EOSError(e.errorCode(), QStringLiteral("<stdout>: ") + e.message());
+            rethrowForStdio(STDOUT_FILENO, e);
         }
         return;
     }
@@ -86,7 +143,17 @@ InterchangeFormat formatNamed(const QString &name) {
         return InterchangeFormat::Csv;
     if (name == u"json")
         return InterchangeFormat::Json;
-    usage(QStringLiteral("unknown format \"%1\": use csv or json").arg(name));
+    usage(QStringLiteral("unknown format \"%1\": use csv or json").arg(quoteText(name)));
+}
+
+// The format a file name's extension says, if it says one.
+std::optional<InterchangeFormat> formatOfName(const QString &path) {
+    const QString suffix = QFileInfo(path).suffix().toLower();
+    if (suffix == u"csv")
+        return InterchangeFormat::Csv;
+    if (suffix == u"json")
+        return InterchangeFormat::Json;
+    return std::nullopt;
 }
 
 QString commandHelp() {
@@ -94,7 +161,7 @@ QString commandHelp() {
         "Reads, checks and converts load.def mission lists.\n"
         "\n"
         "Commands:\n"
-        "  show FILE                           the missions as a table\n"
+        "  show FILE [--plain]                 the missions as a table, or a line each\n"
         "  export FILE [--format F] [-o OUT]   the missions as CSV (default) or JSON\n"
         "  import IN -o FILE [--format F]      a load.def from CSV or JSON (IN may be -)\n"
         "  check FILE                          what a save would change; exit status 1 if "
@@ -106,11 +173,15 @@ QString commandHelp() {
 int run(const QStringList &arguments) {
     QCommandLineParser parser;
     parser.setApplicationDescription(commandHelp());
-    const QCommandLineOption helpOption = parser.addHelpOption();
-    const QCommandLineOption versionOption = parser.addVersionOption();
+    const QCommandLineOption helpOption(QStringList{QStringLiteral("h"), QStringLiteral("help")},
+                                        QStringLiteral("Shows this help."));
+    const QCommandLineOption versionOption(
+        QStringList{QStringLiteral("v"), QStringLiteral("version")},
+        QStringLiteral("Shows the version."));
     const QCommandLineOption formatOption(
         QStringLiteral("format"),
-        QStringLiteral("csv or json. For import, taken from the extension of IN when not given."),
+        QStringLiteral("csv or json. When not given, taken from the extension of IN for import, "
+                       "and of OUT for export (CSV for any other)."),
         QStringLiteral("F"));
     const QCommandLineOption outputOption(
         QStringList{QStringLiteral("o"), QStringLiteral("output")},
@@ -120,17 +191,35 @@ int run(const QStringList &arguments) {
         QStringLiteral("Single-byte code page of the texts in the file (default %1).")
             .arg(QLatin1StringView(CodePage::kEditorName)),
         QStringLiteral("NAME"), QLatin1StringView(CodePage::kEditorName));
-    parser.addOptions({formatOption, outputOption, codepageOption});
+    const QCommandLineOption plainOption(
+        QStringLiteral("plain"),
+        QStringLiteral("For show: a line per record, its fields separated by tabs, no heading "
+                       "(for diffs)."));
+    parser.addOptions(
+        {helpOption, versionOption, formatOption, outputOption, codepageOption, plainOption});
     parser.addPositionalArgument(QStringLiteral("command"),
                                  QStringLiteral("show, export, import or check."));
     parser.addPositionalArgument(QStringLiteral("file"), QStringLiteral("The file to work on."));
 
     if (!parser.parse(arguments))
         usage(parser.errorText());
-    if (parser.isSet(helpOption))
-        parser.showHelp(0);
-    if (parser.isSet(versionOption))
-        parser.showVersion();
+    if (parser.isSet(helpOption)) {
+        writeAll(kStdio, parser.helpText().toUtf8());
+        return 0;
+    }
+    if (parser.isSet(versionOption)) {
+        writeAll(
+            kStdio,
+            QStringLiteral("loaddef %1\n").arg(QCoreApplication::applicationVersion()).toUtf8());
+        return 0;
+    }
+    for (const auto &[option, name] :
+         {std::pair{&outputOption, "-o"}, std::pair{&formatOption, "--format"},
+          std::pair{&codepageOption, "--codepage"}})
+        if (parser.values(*option).size() > 1)
+            usage(QStringLiteral("%1 is given more than once").arg(QLatin1StringView(name)));
+    if (parser.isSet(outputOption) && parser.value(outputOption).isEmpty())
+        usage(QStringLiteral("-o needs a file name"));
 
     const QStringList positional = parser.positionalArguments();
     if (positional.isEmpty())
@@ -139,17 +228,20 @@ int run(const QStringList &arguments) {
     static const QStringList commands{QStringLiteral("show"), QStringLiteral("export"),
                                       QStringLiteral("import"), QStringLiteral("check")};
     if (!commands.contains(command))
-        usage(QStringLiteral("unknown command \"%1\"").arg(command));
+        usage(QStringLiteral("unknown command \"%1\"").arg(quoteText(command)));
     if (positional.size() == 1)
         usage(QStringLiteral("%1 needs a file").arg(command));
     if (positional.size() != 2)
-        usage(QStringLiteral("%1 takes one file, not %2").arg(command).arg(positional.size() - 1));
+        usage(QStringLiteral("%1 takes one file, not %2")
+                  .arg(command, QString::number(positional.size() - 1)));
     const QString file = positional[1];
     const bool converts = command == u"export" || command == u"import";
     if (!converts && parser.isSet(formatOption))
         usage(QStringLiteral("--format does not apply to %1").arg(command));
     if (!converts && parser.isSet(outputOption))
         usage(QStringLiteral("-o does not apply to %1").arg(command));
+    if (command != u"show" && parser.isSet(plainOption))
+        usage(QStringLiteral("--plain does not apply to %1").arg(command));
     if (file == kStdio && command != u"import")
         usage(QStringLiteral("%1 reads a file, not standard input").arg(command));
 
@@ -166,56 +258,71 @@ int run(const QStringList &arguments) {
         InterchangeFormat format = InterchangeFormat::Csv;
         if (parser.isSet(formatOption)) {
             format = formatNamed(parser.value(formatOption));
+        } else if (const auto named = formatOfName(file)) {
+            format = *named;
         } else {
-            const QString suffix = QFileInfo(file).suffix().toLower();
-            if (suffix != u"csv" && suffix != u"json")
-                usage(QStringLiteral("give --format csv or json: the format of %1 is not known "
-                                     "from its name")
-                          .arg(file == kStdio ? QStringLiteral("standard input") : file));
-            format = formatNamed(suffix);
+            usage(QStringLiteral("give --format csv or json: the format of %1 is not known from "
+                                 "its name")
+                      .arg(file == kStdio ? QStringLiteral("standard input") : displayName(file)));
         }
-        const QByteArray text = readAll(file, kMaxTextSize, true);
-        const QString source = file == kStdio ? QStringLiteral("<stdin>") : file;
-        writeAll(parser.value(outputOption), importMissions(text, format, page, source));
+        writeAll(parser.value(outputOption), importFrom(file, format, page));
         return 0;
     }
 
-    const QByteArray bytes = readAll(file, kMaxFileSize, false);
+    const QByteArray bytes = readLoadDef(file);
     if (command == u"export") {
-        const InterchangeFormat format = parser.isSet(formatOption)
-                                             ? formatNamed(parser.value(formatOption))
-                                             : InterchangeFormat::Csv;
-        QByteArray text;
+        const QString output = parser.isSet(outputOption) ? parser.value(outputOption) : kStdio;
+        InterchangeFormat format = InterchangeFormat::Csv;
+        if (parser.isSet(formatOption))
+            format = formatNamed(parser.value(formatOption));
+        else if (const auto named = output == kStdio ? std::nullopt : formatOfName(output))
+            format = *named;
         try {
-            text = exportMissions(bytes, format, page);
+            if (output == kStdio)
+                writeStdout([&](Writer &out) { exportMissions(bytes, format, page, out); });
+            else
+                writeAll(output, exportMissions(bytes, format, page));
         } catch (const EConvertError &e) {
-            throw EConvertError(file + QStringLiteral(": ") + e.message());
+            throw EConvertError(QStringLiteral("%1: %2").arg(displayName(file), e.message()));
         }
-        writeAll(parser.value(outputOption), text);
         return 0;
     }
     if (command == u"show") {
-        writeAll(QString(), showMissions(bytes, page));
+        writeStdout([&](Writer &out) {
+            showMissions(bytes, page, parser.isSet(plainOption) ? ShowForm::Plain : ShowForm::Table,
+                         out);
+        });
         return 0;
     }
-    const QStringList findings = checkMissions(bytes, page);
-    QByteArray report;
-    for (const QString &finding : findings)
-        report += (file + QStringLiteral(": ") + finding + u'\n').toUtf8();
-    writeAll(QString(), report);
-    return findings.isEmpty() ? 0 : kExitFound;
+    bool found = false;
+    writeStdout([&](Writer &out) {
+        found = checkMissions(bytes, page, displayName(file) + QStringLiteral(": "), out);
+    });
+    return found ? kExitFound : 0;
+}
+
+// Standard output is closed here, so that an error the close reports is not lost.
+void closeStdout() {
+    if (::close(STDOUT_FILENO) != 0 && errno != EINTR)
+        rethrowForStdio(STDOUT_FILENO, EOSError(errno));
 }
 
 void printError(const QString &message) {
     QString line = message;
-    line.replace(QStringLiteral("\r\n"), QStringLiteral(" ")).replace(u'\n', u' ');
-    const QByteArray text = (QStringLiteral("loaddef: ") + line + u'\n').toUtf8();
+    line.replace(QStringLiteral("\r\n"), QStringLiteral(" "));
+    // Whatever a message quotes arrives escaped; this keeps the line whole whatever got through.
+    const QByteArray text = (QStringLiteral("loaddef: ") + displayName(line) + u'\n').toUtf8();
     std::fwrite(text.constData(), 1, static_cast<size_t>(text.size()), stderr);
 }
 
 } // namespace
 
 int main(int argc, char *argv[]) {
+    holdClosedStandardStreams();
+    // Arguments are bytes: a file name that is not UTF-8 must reach the system as it came.
+    QStringList arguments;
+    for (int i = 0; i < argc; ++i)
+        arguments += decodePath(argv[i]);
     // Help names the program, not the path it was started by.
     char name[] = "loaddef";
     if (argc > 0)
@@ -226,7 +333,9 @@ int main(int argc, char *argv[]) {
     ignoreFileSizeSignal();
     protectSavesFromSignals();
     try {
-        return run(QCoreApplication::arguments());
+        const int status = run(arguments);
+        closeStdout();
+        return status;
     } catch (const UsageError &e) {
         printError(e.message + QStringLiteral(" (see loaddef --help)"));
     } catch (const Exception &e) {

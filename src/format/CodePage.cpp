@@ -119,9 +119,7 @@ CodePage CodePage::load(const QString &name) {
     return page;
 }
 
-int CodePage::byteFor(char16_t c) const {
-    if (c < 0x80)
-        return m_asciiByte[c];
+int CodePage::byteBeyondAscii(char16_t c) const {
     const auto end = m_fromUnicode.begin() + m_fromUnicodeCount;
     const auto it =
         std::lower_bound(m_fromUnicode.begin(), end, std::pair<char16_t, unsigned char>{c, 0});

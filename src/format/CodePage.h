@@ -46,13 +46,15 @@ public:
     bool encode(QStringView text, char *out, qsizetype capacity) const;
     // The index of the first character with no byte in the code page, or -1.
     qsizetype firstUnencodable(QStringView text) const;
-    // The byte of a character, or -1 when the code page has none.
-    int byteFor(char16_t c) const;
+    // The byte of a character, or -1 when the code page has none. Inline for ASCII, the most of
+    // every text an import encodes.
+    int byteFor(char16_t c) const { return c < 0x80 ? m_asciiByte[c] : byteBeyondAscii(c); }
 
 private:
     CodePage() = default;
     // Fills the tables; false when the name is not a single-byte code page Qt converts.
     bool build(const QString &name);
+    int byteBeyondAscii(char16_t c) const;
 
     QString m_name;
     std::array<char16_t, 256> m_toUnicode{};

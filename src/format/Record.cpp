@@ -2,6 +2,8 @@
 
 #include "CodePage.h"
 
+#include <QStringDecoder>
+
 #include <cstring>
 
 namespace qle {
@@ -69,7 +71,7 @@ EncodeResult encodeTextFieldUtf8(QByteArrayView utf8, char *field, const CodePag
         p += 1 + more;
     }
     if (p != end)
-        return encodeTextField(QString::fromUtf8(utf8), field, page);
+        return encodeTextField(decodeUtf8(utf8), field, page);
     std::memset(field, 0, kTextFieldSize);
     std::memcpy(field, bytes, static_cast<size_t>(count));
     return EncodeResult::Ok;
@@ -91,6 +93,12 @@ QString encodeErrorText(EncodeResult result, QStringView text, const CodePage &p
                                  : 1;
     return QStringLiteral("the character \"%1\" cannot be stored in the %2 code page")
         .arg(at >= 0 ? text.mid(at, length) : QStringView(), page.name());
+}
+
+QString decodeUtf8(QByteArrayView utf8) {
+    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::ConvertInitialBom |
+                                                     QStringDecoder::Flag::Stateless);
+    return decoder.decode(utf8);
 }
 
 quint32 decodeTextid(const char *field) {

@@ -55,6 +55,10 @@ EncodeResult encodeTextFieldUtf8(QByteArrayView utf8, char *field,
 QString encodeErrorText(EncodeResult result, QStringView text,
                         const CodePage &page = CodePage::editor());
 
+// UTF-8 to UTF-16 that keeps a leading U+FEFF: in a text it is a character like any other, and
+// QString::fromUtf8 would drop it unseen. Bytes that are not UTF-8 become U+FFFD.
+QString decodeUtf8(QByteArrayView utf8);
+
 quint32 decodeTextid(const char *field);
 void encodeTextid(quint32 value, char *field);
 

@@ -1,5 +1,6 @@
 #include "FileIO.h"
 
+#include "Paths.h"
 #include "SysUtils.h"
 
 #include <QDir>
@@ -26,7 +27,7 @@ namespace qle {
 namespace {
 
 QByteArray nativePath(const QString &path) {
-    return QFile::encodeName(path);
+    return encodePath(path);
 }
 
 } // namespace
@@ -86,9 +87,8 @@ FileHandle openRegularFileForReading(const QString &path, qint64 maxSize, qint64
     if (st.st_size > maxSize)
         throw EOSError(EFBIG, QStringLiteral("%1 is %2 bytes long; files of at most %3 bytes are "
                                              "read.")
-                                  .arg(QDir::toNativeSeparators(path))
-                                  .arg(st.st_size)
-                                  .arg(maxSize));
+                                  .arg(QDir::toNativeSeparators(path), QString::number(st.st_size),
+                                       QString::number(maxSize)));
     const int flags = ::fcntl(file.fd(), F_GETFL);
     if (flags < 0 || ::fcntl(file.fd(), F_SETFL, flags & ~O_NONBLOCK) != 0)
         raiseLastOSError();

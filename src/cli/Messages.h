@@ -1,0 +1,23 @@
+#pragma once
+
+#include <QString>
+#include <QStringView>
+
+namespace qle {
+
+// How loaddef's messages name places and quote what a user gave, so that no message can be split,
+// coloured or flooded by the text it quotes.
+
+// "source:line".
+QString location(const QString &source, qsizetype line);
+
+// A text as a message quotes it: at most 40 characters, then "…"; control characters as \0 or
+// \xNN, and lone surrogates and invisible format characters (a byte order mark, a direction
+// mark) as \uXXXX.
+QString quoteText(QStringView text);
+
+// A file name as messages and reports show it: whole, control characters escaped as in
+// quoteText, and each byte that is not UTF-8 as \xNN.
+QString displayName(const QString &path);
+
+} // namespace qle
