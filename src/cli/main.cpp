@@ -127,8 +127,17 @@ int run(const QStringList &arguments) {
 
     if (!parser.parse(arguments))
         usage(parser.errorText());
-    if (parser.isSet(helpOption))
-        parser.showHelp(0);
+    if (parser.isSet(helpOption)) {
+        // Help names the program, not the path it was started by. (Changing argv[0] instead would
+        // make Qt on Windows read the arguments in the ANSI code page rather than as typed.)
+        QString help = parser.helpText();
+        const QString started = arguments.value(0);
+        const qsizetype at = started.isEmpty() ? -1 : help.indexOf(started);
+        if (at >= 0)
+            help.replace(at, started.size(), QStringLiteral("loaddef"));
+        writeFully(STDOUT_FILENO, help.toUtf8());
+        return 0;
+    }
     if (parser.isSet(versionOption))
         parser.showVersion();
 
@@ -216,10 +225,6 @@ void printError(const QString &message) {
 } // namespace
 
 int main(int argc, char *argv[]) {
-    // Help names the program, not the path it was started by.
-    char name[] = "loaddef";
-    if (argc > 0)
-        argv[0] = name;
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("loaddef"));
     QCoreApplication::setApplicationVersion(QStringLiteral(LOADEDIT_VERSION));
