@@ -41,3 +41,15 @@ endforeach()
 # The tests draw offscreen and link Qt Test; neither ships.
 file(COPY ${_qt_prefix}/plugins/platforms/qoffscreen.dll DESTINATION ${_stage}/platforms)
 file(COPY ${_qt_prefix}/bin/Qt6Test.dll DESTINATION ${_stage})
+
+# Both programs carry a manifest: the execution level of the invoking user, version 6 of the
+# common controls, and paths past MAX_PATH where the system allows them.
+enable_language(RC)
+function(loadedit_windows_manifest target)
+    set(LOADEDIT_MANIFEST_NAME ${target})
+    set(LOADEDIT_MANIFEST_FILE ${CMAKE_CURRENT_BINARY_DIR}/${target}.manifest)
+    configure_file(${PROJECT_SOURCE_DIR}/data/windows/app.manifest.in ${LOADEDIT_MANIFEST_FILE} @ONLY)
+    configure_file(${PROJECT_SOURCE_DIR}/data/windows/app.rc.in
+                   ${CMAKE_CURRENT_BINARY_DIR}/${target}.rc @ONLY)
+    target_sources(${target} PRIVATE ${CMAKE_CURRENT_BINARY_DIR}/${target}.rc)
+endfunction()
