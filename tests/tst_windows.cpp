@@ -188,12 +188,7 @@ void TestWindows::saveAndOpenIn() {
     const QString file = QDir(path(folder)).filePath(name);
     QVERIFY(file.size() > minimumLength);
 
-    QByteArray everyByte;
-    for (int b = 1; b < 256; ++b)
-        everyByte.append(char(b));
-    QByteArray bytes;
-    for (int i = 0; i + 32 <= everyByte.size(); i += 32)
-        bytes += record(everyByte.mid(i, 32), everyByte.mid(i + 16, 16), quint32(i) * 0x01010101u);
+    const QByteArray bytes = testfiles::everyByteRecords();
     writeBytes(file, bytes);
     const MissionList rows = readMissionFile(file);
     writeMissionFile(file, {});
@@ -219,13 +214,7 @@ void TestWindows::saveKeepsAttributes() {
 // loaddef.exe converts a file to CSV and back to the same bytes, texts in Windows-1250.
 void TestWindows::loaddefRoundTrip() {
     const QString loaddef = QDir(QCoreApplication::applicationDirPath()).filePath("loaddef.exe");
-    QByteArray bytes;
-    for (int b = 1; b < 256; b += 32) {
-        QByteArray text;
-        for (int c = b; c < b + 32 && c < 256; ++c)
-            text.append(char(c));
-        bytes += record(text, text.right(16), quint32(b) * 0x01000193u);
-    }
+    const QByteArray bytes = testfiles::everyByteRecords();
     const QString folder = QString::fromUtf8("ścieżka");
     QVERIFY(QDir(m_dir->path()).mkdir(folder));
     const QString in = path(folder + "/load.def");

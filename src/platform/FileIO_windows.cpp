@@ -236,7 +236,25 @@ qint64 readFully(int fd, char *buffer, qint64 count) {
 }
 
 void writeFully(int fd, QByteArrayView bytes) {
-    writeHandle(osHandle(fd), bytes);
+    const HANDLE handle = osHandle(fd);
+    // The program's text is UTF-8; a console shows it in its own code page unless given UTF-16.
+    // Pipes and files get the bytes as they are.
+    DWORD mode = 0;
+    if (!GetConsoleMode(handle, &mode)) {
+        writeHandle(handle, bytes);
+        return;
+    }
+    const QString text = QString::fromUtf8(bytes);
+    const auto *data = reinterpret_cast<const wchar_t *>(text.utf16());
+    qsizetype left = text.size();
+    while (left > 0) {
+        DWORD written = 0;
+        if (!WriteConsoleW(handle, data, static_cast<DWORD>(std::min<qsizetype>(left, 1 << 14)),
+                           &written, nullptr))
+            raiseLastOSError();
+        data += written;
+        left -= written;
+    }
 }
 
 void writeFileAtomically(const QString &path, QByteArrayView bytes) {
