@@ -42,14 +42,41 @@ endforeach()
 file(COPY ${_qt_prefix}/plugins/platforms/qoffscreen.dll DESTINATION ${_stage}/platforms)
 file(COPY ${_qt_prefix}/bin/Qt6Test.dll DESTINATION ${_stage})
 
-# Both programs carry a manifest: the execution level of the invoking user, version 6 of the
-# common controls, and paths past MAX_PATH where the system allows them.
+# The icon of Explorer and of the windows (Qt for Windows takes IDI_ICON1), drawn from the SVG the
+# Linux build installs. This Qt has no SVG plugin to draw it at run time.
+find_program(LOADEDIT_RSVG rsvg-convert REQUIRED)
+find_program(LOADEDIT_MAGICK convert REQUIRED)
+set(LOADEDIT_ICON ${CMAKE_BINARY_DIR}/quorvix-load-editor.ico)
+set(_svg ${PROJECT_SOURCE_DIR}/data/icons/quorvix-load-editor.svg)
+set(_pngs)
+foreach(_size 16 24 32 48 64 256)
+    list(APPEND _pngs ${CMAKE_BINARY_DIR}/icon/${_size}.png)
+endforeach()
+add_custom_command(
+    OUTPUT ${LOADEDIT_ICON}
+    COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_BINARY_DIR}/icon
+    COMMAND ${LOADEDIT_RSVG} -w 16 -h 16 ${_svg} -o ${CMAKE_BINARY_DIR}/icon/16.png
+    COMMAND ${LOADEDIT_RSVG} -w 24 -h 24 ${_svg} -o ${CMAKE_BINARY_DIR}/icon/24.png
+    COMMAND ${LOADEDIT_RSVG} -w 32 -h 32 ${_svg} -o ${CMAKE_BINARY_DIR}/icon/32.png
+    COMMAND ${LOADEDIT_RSVG} -w 48 -h 48 ${_svg} -o ${CMAKE_BINARY_DIR}/icon/48.png
+    COMMAND ${LOADEDIT_RSVG} -w 64 -h 64 ${_svg} -o ${CMAKE_BINARY_DIR}/icon/64.png
+    COMMAND ${LOADEDIT_RSVG} -w 256 -h 256 ${_svg} -o ${CMAKE_BINARY_DIR}/icon/256.png
+    COMMAND ${LOADEDIT_MAGICK} ${_pngs} ${LOADEDIT_ICON}
+    DEPENDS ${_svg}
+    VERBATIM)
+add_custom_target(loadedit_icon DEPENDS ${LOADEDIT_ICON})
+
+# Both programs carry the icon and a manifest: the execution level of the invoking user, version 6
+# of the common controls, and paths past MAX_PATH where the system allows them.
 enable_language(RC)
-function(loadedit_windows_manifest target)
+function(loadedit_windows_resources target)
     set(LOADEDIT_MANIFEST_NAME ${target})
     set(LOADEDIT_MANIFEST_FILE ${CMAKE_CURRENT_BINARY_DIR}/${target}.manifest)
     configure_file(${PROJECT_SOURCE_DIR}/data/windows/app.manifest.in ${LOADEDIT_MANIFEST_FILE} @ONLY)
-    configure_file(${PROJECT_SOURCE_DIR}/data/windows/app.rc.in
-                   ${CMAKE_CURRENT_BINARY_DIR}/${target}.rc @ONLY)
-    target_sources(${target} PRIVATE ${CMAKE_CURRENT_BINARY_DIR}/${target}.rc)
+    set(_rc ${CMAKE_CURRENT_BINARY_DIR}/${target}.rc)
+    configure_file(${PROJECT_SOURCE_DIR}/data/windows/app.rc.in ${_rc} @ONLY)
+    set_source_files_properties(${_rc} PROPERTIES OBJECT_DEPENDS
+                                "${LOADEDIT_ICON};${LOADEDIT_MANIFEST_FILE}")
+    target_sources(${target} PRIVATE ${_rc})
+    add_dependencies(${target} loadedit_icon)
 endfunction()

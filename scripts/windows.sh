@@ -11,7 +11,7 @@ set -euo pipefail
 source "$(dirname "$0")/setup.sh"
 
 WINDOWS_PACKAGES=(g++-mingw-w64-x86-64-posix mingw-w64-tools ninja-build wine64 wine
-    fonts-dejavu-core zip unzip xvfb xauth)
+    fonts-dejavu-core zip unzip xvfb xauth librsvg2-bin imagemagick)
 QT_SOURCE_PACKAGES=(dpkg-dev debian-archive-keyring xz-utils patch)
 BUILD="$ROOT/build-windows"
 QT_TARBALL="$ROOT/../shared/toolchains/qt6.4.2-mingw64-posix-debian12.tar.xz"
