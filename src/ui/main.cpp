@@ -1,3 +1,4 @@
+#include "CommandLine.h"
 #include "EditorWindows.h"
 #include "ErrorDisplay.h"
 #include "Fonts.h"
@@ -12,12 +13,47 @@
 
 #include <cstdio>
 
+namespace {
+
+int print(std::FILE *stream, const QString &text, int status) {
+    const QByteArray bytes = text.toLocal8Bit();
+    if (std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stream) != size_t(bytes.size()) ||
+        std::fflush(stream) != 0)
+        return status == 0 ? 1 : status;
+    return status;
+}
+
+QStringList argumentsAfterProgram(int argc, char *argv[]) {
+    QStringList arguments;
+    for (int i = 1; i < argc; ++i)
+        arguments.append(QString::fromLocal8Bit(argv[i]));
+    return arguments;
+}
+
+} // namespace
+
 int main(int argc, char *argv[]) {
+    // Help and version need no display, so they are answered before Qt connects to one.
+    switch (informationRequested(argumentsAfterProgram(argc, argv))) {
+    case EditorArguments::Help:
+        return print(stdout, editorHelpText(), 0);
+    case EditorArguments::Version:
+        return print(stdout, editorVersionText(), 0);
+    default:
+        break;
+    }
+
     QApplication app(argc, argv);
     QApplication::setApplicationName(QString::fromLatin1(kApplicationTitle));
     QApplication::setApplicationDisplayName(QString::fromLatin1(kApplicationTitle));
     QApplication::setDesktopFileName(QStringLiteral("example.quorvix.LoadEditor"));
     qle::ignoreFileSizeSignal();
+
+    // QApplication has taken its own options (-platform, -style...) out by now.
+    const EditorArguments arguments = parseEditorArguments(QApplication::arguments().mid(1));
+    if (arguments.action == EditorArguments::Usage)
+        return print(stderr, editorUsageText(arguments.problem), 2);
+
     try {
         qle::CodePage::verifyAvailable();
     } catch (const qle::Exception &e) {
@@ -33,5 +69,7 @@ int main(int argc, char *argv[]) {
     frmMain.setGeometry(QStyle::alignedRect(Qt::LeftToRight, Qt::AlignCenter, frmMain.size(),
                                             frmMain.screen()->availableGeometry()));
     frmMain.show();
+    if (!arguments.file.isEmpty())
+        openFromCommandLine(frmMain, arguments.file);
     return QApplication::exec();
 }

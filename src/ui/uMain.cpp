@@ -9,7 +9,9 @@
 
 #include <QAction>
 #include <QActionGroup>
+#include <QDropEvent>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
@@ -17,6 +19,7 @@
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QMessageBox>
+#include <QMimeData>
 #include <QPushButton>
 #include <QStatusBar>
 #include <QTableView>
@@ -168,6 +171,10 @@ TfrmMain::TfrmMain(QWidget *parent)
             &TfrmMain::onSelectionChanged);
 
     layout()->setSizeConstraint(QLayout::SetFixedSize);
+    // A load.def dropped from a file manager opens as if chosen in the Open dialog.
+    setAcceptDrops(true);
+    // The list takes drags of its own rows; a file dragged onto it is the window's.
+    lvMain->viewport()->installEventFilter(this);
 }
 
 TfrmMain::~TfrmMain() = default;
@@ -212,14 +219,23 @@ QString TfrmMain::choosePath(QFileDialog *dialog) {
 }
 
 void TfrmMain::Otwrz1Click() {
-    const QString path = choosePath(dlgOpen);
-    if (path.isEmpty())
+    if (!defQuerySave())
         return;
-    defLoad(path);
+    const QString path = choosePath(dlgOpen);
+    if (!path.isEmpty())
+        defOpen(path);
+}
+
+void TfrmMain::defOpen(const QString &FileName) {
+    defLoad(FileName);
     btnSave->setEnabled(true);
-    defFile = path;
+    defFile = FileName;
     sbText->setText(QDir::toNativeSeparators(defFile));
     followEmptySelection();
+}
+
+bool TfrmMain::defQuerySave() {
+    return true;
 }
 
 void TfrmMain::btnSaveClick() {
@@ -330,4 +346,69 @@ void TfrmMain::keyPressEvent(QKeyEvent *event) {
         return;
     }
     QMainWindow::keyPressEvent(event);
+}
+
+namespace {
+
+// The one local file a drag carries, or empty: several files, a folder or a remote address are
+// not something Open could take.
+QString droppedFile(const QMimeData *data) {
+    if (!data || !data->hasUrls())
+        return {};
+    const QList<QUrl> urls = data->urls();
+    if (urls.size() != 1 || !urls.constFirst().isLocalFile())
+        return {};
+    const QString path = urls.constFirst().toLocalFile();
+    return QFileInfo(path).isDir() ? QString() : path;
+}
+
+} // namespace
+
+void TfrmMain::dragEnterEvent(QDragEnterEvent *event) {
+    if (!droppedFile(event->mimeData()).isEmpty())
+        event->acceptProposedAction();
+}
+
+void TfrmMain::dragMoveEvent(QDragMoveEvent *event) {
+    if (!droppedFile(event->mimeData()).isEmpty())
+        event->acceptProposedAction();
+}
+
+void TfrmMain::dropEvent(QDropEvent *event) {
+    const QString path = droppedFile(event->mimeData());
+    if (path.isEmpty())
+        return;
+    event->acceptProposedAction();
+    // The drag source waits for the drop to finish; the question and the load come after it.
+    QMetaObject::invokeMethod(
+        this,
+        [this, path] {
+            runCommand(this, [&] {
+                if (defQuerySave())
+                    defOpen(path);
+            });
+        },
+        Qt::QueuedConnection);
+}
+
+bool TfrmMain::eventFilter(QObject *watched, QEvent *event) {
+    if (watched == lvMain->viewport()) {
+        switch (event->type()) {
+        case QEvent::DragEnter:
+        case QEvent::DragMove:
+        case QEvent::Drop: {
+            auto *drop = static_cast<QDropEvent *>(event);
+            if (droppedFile(drop->mimeData()).isEmpty())
+                break;
+            if (event->type() == QEvent::Drop)
+                dropEvent(drop);
+            else
+                drop->acceptProposedAction();
+            return true;
+        }
+        default:
+            break;
+        }
+    }
+    return QMainWindow::eventFilter(watched, event);
 }

@@ -53,6 +53,10 @@ public:
 
     void defLoad(const QString &FileName);
     void defSaveAs(const QString &FileName);
+    // Everything Open does once a file is chosen.
+    void defOpen(const QString &FileName);
+    // Asks about unsaved changes; false when the user would rather keep them and stop here.
+    bool defQuerySave();
 
     void Otwrz1Click();
     void btnSaveClick();
@@ -72,6 +76,10 @@ public:
 protected:
     void showEvent(QShowEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
+    void dragEnterEvent(QDragEnterEvent *event) override;
+    void dragMoveEvent(QDragMoveEvent *event) override;
+    void dropEvent(QDropEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void onSelectionChanged(const QItemSelection &selected, const QItemSelection &deselected);

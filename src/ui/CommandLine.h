@@ -1,0 +1,32 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+class TfrmMain;
+
+// What the editor was asked to do on its command line: quorvix-load-editor [FILE].
+struct EditorArguments {
+    enum Action { Run, Help, Version, Usage };
+    Action action = Run;
+    // The file to open at start; empty for an empty list.
+    QString file;
+    // For Usage: what was wrong, as one line.
+    QString problem;
+};
+
+// Parses the arguments after the program's name. Qt's own options (-platform and the like) must
+// already be gone, except that --help and --version are answered whatever else is there.
+EditorArguments parseEditorArguments(const QStringList &arguments);
+
+// Whether the arguments ask only for the help or the version text, which the editor prints
+// without connecting to a display.
+EditorArguments::Action informationRequested(const QStringList &arguments);
+
+QString editorHelpText();
+QString editorVersionText();
+QString editorUsageText(const QString &problem);
+
+// Opens a file named on the command line as File > Open would: a file that cannot be read shows
+// the error and leaves the list empty.
+void openFromCommandLine(TfrmMain &frmMain, const QString &file);
