@@ -1,5 +1,6 @@
 // The file layer's promises on Windows, staged with what Windows has: attributes, share modes,
 // paths past MAX_PATH and names outside the ANSI code page.
+#include "format/CodePage.h"
 #include "missionlist/MissionList.h"
 #include "platform/SysUtils.h"
 
@@ -67,6 +68,8 @@ private slots:
     void saveAndOpenIn_data();
     void saveAndOpenIn();
     void saveKeepsAttributes();
+    void codePageByNumberOrName_data();
+    void codePageByNumberOrName();
     void loaddefRoundTrip();
 
 private:
@@ -209,6 +212,31 @@ void TestWindows::saveKeepsAttributes() {
     QCOMPARE(readBytes(path("load.def")), record("new", "new.tga", 1));
     QCOMPARE(attributes(path("load.def")) & kept, kept);
     expectNoStrayFiles(m_dir->path(), {"load.def"});
+}
+
+void TestWindows::codePageByNumberOrName_data() {
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<int>("code");
+    QTest::addColumn<QString>("character");
+
+    // clang-format off
+    QTest::newRow("number")           << "1252"       << 0x80 << QString::fromUtf8("€");
+    QTest::newRow("OEM by number")    << "852"        << 0xA5 << QString::fromUtf8("ą");
+    QTest::newRow("ISO name")         << "iso-8859-2" << 0xB1 << QString::fromUtf8("ą");
+    QTest::newRow("KOI8-U by number") << "21866"      << 0xA6 << QString::fromUtf8("і");
+    QTest::newRow("cp name")          << "CP1251"     << 0xE0 << QString::fromUtf8("а");
+    // clang-format on
+}
+
+// Windows names its code pages by number; loaddef --codepage takes the numbers and the names Qt
+// gives the same pages.
+void TestWindows::codePageByNumberOrName() {
+    QFETCH(QString, name);
+    QFETCH(int, code);
+    QFETCH(QString, character);
+    const CodePage page = CodePage::load(name);
+    QCOMPARE(page.decode(QByteArray(1, char(code))), character);
+    QCOMPARE(page.byteFor(character[0].unicode()), code);
 }
 
 // loaddef.exe converts a file to CSV and back to the same bytes, texts in Windows-1250.
