@@ -18,6 +18,17 @@ inline QByteArray record(const QByteArray &name, const QByteArray &filename, qui
     return r;
 }
 
+// Records whose text fields hold every byte 01-FF between them, and text IDs of all four bytes.
+inline QByteArray everyByteRecords() {
+    QByteArray everyByte;
+    for (int b = 1; b < 256; ++b)
+        everyByte.append(char(b));
+    QByteArray file;
+    for (int i = 0; i + 32 <= everyByte.size(); i += 32)
+        file += record(everyByte.mid(i, 32), everyByte.mid(i + 16, 16), quint32(i) * 0x01010101u);
+    return file;
+}
+
 inline QByteArray readBytes(const QString &path) {
     QFile f(path);
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<unreadable>");

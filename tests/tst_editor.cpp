@@ -174,6 +174,8 @@ private slots:
 
 private:
     QString path(const QString &name) const { return m_dir->filePath(name); }
+    // A path as the status bar shows it: with the system's separators.
+    QString shown(const QString &name) const { return QDir::toNativeSeparators(path(name)); }
     void open(const QString &file);
     void selectRows(std::initializer_list<int> rows);
     QList<MissionRow> rows() const { return m_w->frmMain.missions->rows(); }
@@ -287,7 +289,7 @@ void TestEditor::openCancelKeepsEverything() {
     m_w->frmMain.Otwrz1->trigger();
     QCOMPARE(rows().size(), 5);
     QCOMPARE(m_w->frmMain.defFile, path("load.def"));
-    QCOMPARE(m_w->frmMain.sbText->text(), path("load.def"));
+    QCOMPARE(m_w->frmMain.sbText->text(), shown("load.def"));
 }
 
 void TestEditor::secondOpenReplacesListAndPath() {
@@ -298,7 +300,7 @@ void TestEditor::secondOpenReplacesListAndPath() {
     open(path("b/load.def"));
     QCOMPARE(rows(), QList<MissionRow>{MissionRow(u"other", u"other.tga", u"9")});
     QCOMPARE(m_w->frmMain.defFile, path("b/load.def"));
-    QCOMPARE(m_w->frmMain.sbText->text(), path("b/load.def"));
+    QCOMPARE(m_w->frmMain.sbText->text(), shown("b/load.def"));
     m_w->frmMain.btnSave->click();
     QCOMPARE(readBytes(path("b/load.def")), record("other", "other.tga", 9));
     QCOMPARE(readBytes(path("load.def")), fiveRecords());
@@ -318,7 +320,7 @@ void TestEditor::failedOpenKeepsEverything() {
     QVERIFY2(message.contains("at most"), qPrintable(message));
     QCOMPARE(rows().size(), 5);
     QCOMPARE(m_w->frmMain.defFile, path("load.def"));
-    QCOMPARE(m_w->frmMain.sbText->text(), path("load.def"));
+    QCOMPARE(m_w->frmMain.sbText->text(), shown("load.def"));
     QVERIFY(m_w->frmMain.btnSave->isEnabled() && m_w->frmMain.btnMod->isEnabled());
 }
 
@@ -339,7 +341,7 @@ void TestEditor::saveAsThenSaveWritesOpenedFile() {
     f.btnSaveas->click();
     QCOMPARE(readBytes(path("copy.def")), fiveRecords().mid(68));
     QCOMPARE(f.defFile, path("load.def"));
-    QCOMPARE(f.sbText->text(), path("load.def"));
+    QCOMPARE(f.sbText->text(), shown("load.def"));
 
     selectRows({0});
     f.btnDelete->click();

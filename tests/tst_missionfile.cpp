@@ -121,12 +121,7 @@ void TestMissionFile::decodesRows() {
 }
 
 void TestMissionFile::roundTripIsByteExact() {
-    QByteArray everyByte;
-    for (int b = 1; b < 256; ++b)
-        everyByte.append(char(b));
-    QByteArray file;
-    for (int i = 0; i + 32 <= everyByte.size(); i += 32)
-        file += record(everyByte.mid(i, 32), everyByte.mid(i + 16, 16), quint32(i) * 0x01010101u);
+    QByteArray file = testfiles::everyByteRecords();
     file += record("", QByteArray(32, '\xFF'), 0xFFFFFFFFu);
     file += record("zero", "", 0);
     writeBytes(path("load.def"), file);

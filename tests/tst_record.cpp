@@ -24,6 +24,7 @@ private slots:
     void encodeText_data();
     void encodeText();
     void everyByteRoundTrips();
+    void editorTableMatchesSystem();
     void codePageByName_data();
     void codePageByName();
     void textid_data();
@@ -106,6 +107,27 @@ void TestRecord::everyByteRoundTrips() {
     }
 }
 
+// The editor's built-in table must agree with the system's own windows-1250 (ICU on Linux, code
+// page 1250 of the Windows API on Windows) on every byte and on every character it refuses.
+void TestRecord::editorTableMatchesSystem() {
+    const CodePage &builtIn = CodePage::editor();
+    const CodePage system = CodePage::load(QStringLiteral("windows-1250"));
+    QStringList differences;
+    for (int b = 0; b < 256; ++b) {
+        const QByteArray byte(1, char(b));
+        if (builtIn.isDefined(static_cast<unsigned char>(b)) !=
+                system.isDefined(static_cast<unsigned char>(b)) ||
+            builtIn.decode(byte) != system.decode(byte))
+            differences.append(QStringLiteral("byte %1").arg(b, 2, 16, QChar(u'0')));
+    }
+    for (char32_t c = 0; c < 0x10000; ++c)
+        if (builtIn.byteFor(char16_t(c)) != system.byteFor(char16_t(c)))
+            differences.append(QStringLiteral("U+%1").arg(uint(c), 4, 16, QChar(u'0')));
+    QCOMPARE(differences, QStringList());
+    QCOMPARE(builtIn.decode("\x81\x83\x88\x90\x98"),
+             QStringView(u"\u0081\u0083\u0088\u0090\u0098").toString());
+}
+
 void TestRecord::codePageByName_data() {
     QTest::addColumn<QString>("name");
     QTest::addColumn<bool>("accepted");
@@ -113,10 +135,13 @@ void TestRecord::codePageByName_data() {
     QTest::addColumn<QString>("character");
     QTest::addColumn<QList<int>>("undefined");
 
+    // ICU reads 0xAA of the Greek page as U+00AA; Windows leaves it out.
+    const QList<int> greekGaps =
+        QSysInfo::kernelType() == u"winnt" ? QList<int>{0xAA, 0xD2, 0xFF} : QList<int>{0xD2, 0xFF};
     // clang-format off
     QTest::newRow("the editor's")  << "windows-1250" << true  << 0xB9 << QString::fromUtf8("ą") << QList<int>{};
     QTest::newRow("alias")         << "cp1251"       << true  << 0xE0 << QString::fromUtf8("а") << QList<int>{};
-    QTest::newRow("Greek, gaps")   << "windows-1253" << true  << 0xE1 << QString::fromUtf8("α") << QList<int>{0xD2, 0xFF};
+    QTest::newRow("Greek, gaps")   << "windows-1253" << true  << 0xE1 << QString::fromUtf8("α") << greekGaps;
     QTest::newRow("KOI8-R")        << "KOI8-R"       << true  << 0xC1 << QString::fromUtf8("а") << QList<int>{};
     QTest::newRow("EBCDIC")        << "IBM037"       << true  << 0xC1 << QString("A")             << QList<int>{};
     QTest::newRow("UTF-8")         << "UTF-8"        << false << 0    << QString()                 << QList<int>{};

@@ -79,6 +79,15 @@ void TestSysUtils::textidConversion() {
 void TestSysUtils::osErrorMessage() {
     const EOSError e(ENOENT);
     QCOMPARE(e.errorCode(), ENOENT);
+    // Code 2 is a missing file on both systems; Windows words it through FormatMessageW, in the
+    // user's language, without the full stop the error display adds.
+    if (QSysInfo::kernelType() == u"winnt") {
+        QVERIFY2(e.message().startsWith(QStringLiteral("System Error.  Code: 2.\r\n")) &&
+                     e.message().size() > 25 && !e.message().endsWith(u'.') &&
+                     !e.message().endsWith(u'\n'),
+                 qPrintable(e.message()));
+        return;
+    }
     QCOMPARE(e.message(), QStringLiteral("System Error.  Code: 2.\r\nNo such file or directory"));
 }
 

@@ -204,7 +204,14 @@ int run(const QStringList &arguments) {
     if (!parser.parse(arguments))
         usage(parser.errorText());
     if (parser.isSet(helpOption)) {
-        writeAll(kStdio, parser.helpText().toUtf8());
+        // Help names the program, not the path it was started by. (Changing argv[0] instead would
+        // make Qt on Windows read the arguments in the ANSI code page rather than as typed.)
+        QString help = parser.helpText();
+        const QString started = arguments.value(0);
+        const qsizetype at = started.isEmpty() ? -1 : help.indexOf(started);
+        if (at >= 0)
+            help.replace(at, started.size(), QStringLiteral("loaddef"));
+        writeAll(kStdio, help.toUtf8());
         return 0;
     }
     if (parser.isSet(versionOption)) {
@@ -323,10 +330,6 @@ int main(int argc, char *argv[]) {
     QStringList arguments;
     for (int i = 0; i < argc; ++i)
         arguments += decodePath(argv[i]);
-    // Help names the program, not the path it was started by.
-    char name[] = "loaddef";
-    if (argc > 0)
-        argv[0] = name;
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("loaddef"));
     QCoreApplication::setApplicationVersion(QStringLiteral(LOADEDIT_VERSION));

@@ -1,75 +1,36 @@
 #include "CodePage.h"
 
-#include "platform/SysUtils.h"
+#include "CodePageSource.h"
 
-#include <QStringDecoder>
-#include <QStringEncoder>
+#include "platform/SysUtils.h"
 
 #include <algorithm>
 
 namespace qle {
 
-namespace {
-
-constexpr char16_t kReplacement = 0xFFFD;
-
-bool isSurrogate(char16_t c) {
-    return c >= 0xD800 && c <= 0xDFFF;
+bool CodePage::build(const QString &name) {
+    ByteTable table;
+    if (!systemByteTable(name, &table))
+        return false;
+    fill(name, table);
+    return true;
 }
 
-} // namespace
-
-bool CodePage::build(const QString &name) {
-    const QByteArray id = name.toLatin1();
-    QStringEncoder encoder(id.constData());
-    if (!encoder.isValid())
-        return false;
-
-    // A code page of one byte per character encodes each character as at most one byte (one it
-    // knows, a substitute, or nothing for the ones ICU ignores). A multi-byte or stateful
-    // encoding needs more for some of these: Latin, Greek and Cyrillic letters, punctuation, kana,
-    // ideographs, Hangul. A sample keeps start-up fast; the whole BMP would take milliseconds.
-    constexpr std::pair<char16_t, char16_t> kSample[] = {
-        {0x0001, 0x04FF}, {0x2000, 0x206F}, {0x3000, 0x30FF}, {0x4E00, 0x4EFF}, {0xAC00, 0xACFF}};
-    QString sample;
-    for (const auto &[first, last] : kSample)
-        for (char32_t c = first; c <= last; ++c)
-            sample.append(QChar(char16_t(c)));
-    const QByteArray encoded = encoder.encode(sample);
-    if (encoded.size() > sample.size())
-        return false;
-
-    QByteArray all(256, Qt::Uninitialized);
-    for (int b = 0; b < 256; ++b)
-        all[b] = static_cast<char>(b);
-    QStringDecoder decoder(id.constData());
-    if (!decoder.isValid())
-        return false;
-    const QString text = decoder.decode(all);
-    if (text.size() != 256)
-        return false;
-    QStringEncoder back(id.constData());
-    const QByteArray again = back.encode(text);
-    if (again.size() != 256)
-        return false;
-
+void CodePage::fill(const QString &name, const ByteTable &table) {
     m_name = name;
     m_asciiByte.fill(-1);
     m_fromUnicodeCount = 0;
-    for (int b = 0; b < 256; ++b) {
-        const auto byte = static_cast<size_t>(b);
-        const char16_t c = text[b].unicode();
+    for (size_t byte = 0; byte < 256; ++byte) {
+        const char16_t c = table.chars[byte];
         m_toUnicode[byte] = c;
-        // Each byte must come back as itself, or a file would change by being read and written.
-        m_defined[byte] =
-            c != kReplacement && !isSurrogate(c) && static_cast<unsigned char>(again[b]) == b;
+        m_defined[byte] = table.defined[byte];
         if (!m_defined[byte])
             continue;
+        const auto b = static_cast<unsigned char>(byte);
         if (c < 0x80)
-            m_asciiByte[c] = static_cast<qint16>(b);
+            m_asciiByte[c] = b;
         else
-            m_fromUnicode[static_cast<size_t>(m_fromUnicodeCount++)] = {
-                c, static_cast<unsigned char>(b)};
+            m_fromUnicode[static_cast<size_t>(m_fromUnicodeCount++)] = {c, b};
         auto &utf8 = m_utf8[byte];
         if (c < 0x80) {
             utf8 = {1, static_cast<char>(c)};
@@ -82,13 +43,16 @@ bool CodePage::build(const QString &name) {
         }
     }
     std::sort(m_fromUnicode.begin(), m_fromUnicode.begin() + m_fromUnicodeCount);
-    return true;
 }
 
 const CodePage &CodePage::editor() {
     static const CodePage page = [] {
+        ByteTable table;
+        table.chars = kWindows1250;
+        for (size_t b = 0; b < 256; ++b)
+            table.defined[b] = kWindows1250[b] != 0xFFFD;
         CodePage p;
-        p.build(QString::fromLatin1(kEditorName));
+        p.fill(QString::fromLatin1(kEditorName), table);
         return p;
     }();
     return page;
@@ -97,15 +61,10 @@ const CodePage &CodePage::editor() {
 void CodePage::verifyAvailable() {
     const CodePage &page = editor();
     const QString name = QString::fromLatin1(kEditorName);
-    if (page.name().isEmpty())
-        throw EConvertError(
-            QStringLiteral("This Qt cannot convert the %1 code page (Qt needs ICU for it).")
-                .arg(name));
     for (int b = 1; b < 256; ++b)
         if (!page.isDefined(static_cast<unsigned char>(b)))
             throw EConvertError(
-                QStringLiteral(
-                    "This Qt does not convert every byte of the %1 code page back unchanged.")
+                QStringLiteral("The built-in %1 table does not convert every byte back unchanged.")
                     .arg(name));
 }
 
@@ -113,9 +72,9 @@ CodePage CodePage::load(const QString &name) {
     CodePage page;
     if (!page.build(name))
         throw EConvertError(
-            QStringLiteral("\"%1\" is not a code page of one byte per character that Qt can "
+            QStringLiteral("\"%1\" is not a code page of one byte per character that %2 can "
                            "convert")
-                .arg(name));
+                .arg(name, QLatin1StringView(kSystemConverter)));
     return page;
 }
 

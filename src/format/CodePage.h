@@ -10,24 +10,26 @@
 
 namespace qle {
 
-// A single-byte code page: one character for each byte, taken once from Qt's converter.
+struct ByteTable;
+
+// A single-byte code page: one character for each byte, taken once from the system's converter.
 //
-// The editor always uses Windows-1250 (Linux has no system "ANSI" code page); every byte 01-FF of
-// it decodes to a character that encodes back to the same byte. loaddef can be given another code
+// The editor always uses Windows-1250 (Linux has no system "ANSI" code page), from a table built
+// into the program, so that it reads and writes the same bytes on every system: every byte 01-FF
+// decodes to a character that encodes back to the same byte. loaddef can be given another code
 // page by name; bytes that such a page leaves without a character are "undefined" and are never
 // replaced by a stand-in.
 class CodePage {
 public:
     static constexpr const char *kEditorName = "windows-1250";
 
-    // The editor's code page. Its tables are empty if Qt cannot convert it; verifyAvailable()
-    // tells.
     static const CodePage &editor();
-    // Throws EConvertError when the Qt in use cannot convert the editor's code page both ways;
-    // the editor calls it once at start-up.
+    // Throws EConvertError when the built-in table would not bring every byte back; the editor
+    // calls it once at start-up.
     static void verifyAvailable();
 
-    // Throws EConvertError unless Qt knows `name` as a code page of one byte per character.
+    // Throws EConvertError unless the system (Qt's converters on Linux, Windows' own code pages)
+    // knows `name` as a code page of one byte per character.
     static CodePage load(const QString &name);
 
     const QString &name() const { return m_name; }
@@ -52,9 +54,10 @@ public:
 
 private:
     CodePage() = default;
-    // Fills the tables; false when the name is not a single-byte code page Qt converts.
+    // Fills the tables; false when the name is not a single-byte code page the system converts.
     bool build(const QString &name);
     int byteBeyondAscii(char16_t c) const;
+    void fill(const QString &name, const ByteTable &table);
 
     QString m_name;
     std::array<char16_t, 256> m_toUnicode{};

@@ -1,7 +1,5 @@
 #include "SysUtils.h"
 
-#include <cerrno>
-#include <cstring>
 #include <optional>
 
 namespace qle {
@@ -11,16 +9,6 @@ Exception::Exception(QString message) : m_message(std::move(message)), m_utf8(m_
 EOSError::EOSError(int code) : Exception(osErrorMessage(code)), m_code(code) {}
 
 EOSError::EOSError(int code, QString message) : Exception(std::move(message)), m_code(code) {}
-
-QString osErrorMessage(int code) {
-    return QStringLiteral("System Error.  Code: %1.\r\n%2")
-        .arg(code)
-        .arg(QString::fromLocal8Bit(std::strerror(code)));
-}
-
-void raiseLastOSError() {
-    throw EOSError(errno);
-}
 
 namespace {
 

@@ -1,0 +1,60 @@
+#!/usr/bin/env bash
+# Takes docs/windows-main-window.png: the Windows build of the editor (scripts/windows.sh builds it)
+# under Wine on a virtual X display, opening a load.def through its own Open dialog.
+#   scripts/windows-screenshot.sh [DISPLAY_NUMBER]    (default 93)
+set -euo pipefail
+source "$(dirname "$0")/setup.sh"
+ensure_packages xvfb openbox xdotool imagemagick fonts-wine fonts-dejavu-core
+BUILD="$ROOT/build-windows"
+[ -x "$BUILD/bin/quorvix-load-editor.exe" ] || { echo "run scripts/windows.sh first" >&2; exit 1; }
+
+export DISPLAY=":${1:-93}" WINEDEBUG=-all WINEPREFIX="$BUILD/wine-screenshot"
+Xvfb "$DISPLAY" -screen 0 1280x1024x24 >/dev/null 2>&1 &
+xvfb=$!
+sleep 1
+openbox >/dev/null 2>&1 &
+openbox=$!
+cleanup() {
+    wineserver -k 2>/dev/null || true
+    kill "$openbox" "$xvfb" 2>/dev/null || true
+}
+trap cleanup EXIT
+
+# A Windows machine has Tahoma and Verdana; this prefix gets Wine's Tahoma and DejaVu Sans for
+# Verdana.
+wineserver -p >/dev/null 2>&1 || true
+[ -d "$WINEPREFIX/drive_c" ] || wineboot -i >/dev/null 2>&1
+fonts='HKLM\Software\Microsoft\Windows NT\CurrentVersion'
+cp /usr/share/wine/fonts/tahoma.ttf /usr/share/wine/fonts/tahomabd.ttf "$WINEPREFIX/drive_c/windows/Fonts/"
+wine reg add "$fonts\\Fonts" /v 'Tahoma (TrueType)' /d tahoma.ttf /f >/dev/null 2>&1
+wine reg add "$fonts\\Fonts" /v 'Tahoma Bold (TrueType)' /d tahomabd.ttf /f >/dev/null 2>&1
+wine reg add "$fonts\\FontSubstitutes" /v Verdana /d 'DejaVu Sans' /f >/dev/null 2>&1
+wineserver -k
+wineserver -p >/dev/null 2>&1 || true
+
+data="$WINEPREFIX/drive_c/Games/Quorvix/data"
+mkdir -p "$data"
+printf 'name,filename,textid\nm01_intro,load_m01.tga,101\nm02_bridge,load_m02.tga,102
+m03_\xc5\x81\xc3\xb3d\xc5\xba_night,load_m03.tga,103\nm04_convoy,load_m04.tga,104
+m05_depot,load_m05.tga,105\nm06_\xc5\xbburaw,load_m06.tga,106\n' >"$data/load.csv"
+(cd "$data" && wine "$BUILD/bin/loaddef.exe" import load.csv -o load.def)
+
+# Wine's GDI draws Qt's text with a serif stand-in; Qt's own FreeType engine draws the fonts asked.
+wine "$BUILD/bin/quorvix-load-editor.exe" -platform windows:fontengine=freetype >/dev/null 2>&1 &
+window=""
+for _ in $(seq 1 60); do
+    window="$(xdotool search --name '^Quorvix Load Editor v' 2>/dev/null | head -1)" && [ -n "$window" ] && break
+    sleep 0.5
+done
+[ -n "$window" ] || { echo "the editor's window did not appear" >&2; exit 1; }
+xdotool windowactivate --sync "$window" key ctrl+o
+sleep 3
+dialog="$(xdotool search --name '^Open - Quorvix' | head -1)"
+xdotool windowactivate --sync "$dialog" type --delay 20 'C:\Games\Quorvix\data\load.def'
+xdotool key Return
+sleep 2
+# The third row selected, as in the Linux pictures.
+xdotool mousemove --window "$window" 60 112 click 1 sleep 0.5 click 1
+sleep 1
+import -frame -window "$window" "$ROOT/docs/windows-main-window.png"
+echo "$ROOT/docs/windows-main-window.png"

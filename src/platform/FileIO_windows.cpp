@@ -1,0 +1,342 @@
+#include "FileIO.h"
+
+#include "SysUtils.h"
+
+#include <QDir>
+#include <QRandomGenerator>
+
+#include <windows.h>
+
+#include <fcntl.h>
+#include <io.h>
+
+#include <algorithm>
+#include <string>
+#include <utility>
+
+namespace qle {
+
+namespace {
+
+// Paths travel as \\?\ paths: no MAX_PATH limit, and a name is taken as it stands (no trailing
+// dots or spaces trimmed twice). A device such as \\.\NUL stays as the system names it.
+std::wstring extendedPath(const QString &path) {
+    const std::wstring given = QDir::toNativeSeparators(path).toStdWString();
+    if (given.starts_with(LR"(\\?\)"))
+        return given;
+    DWORD size = GetFullPathNameW(given.c_str(), 0, nullptr, nullptr);
+    if (size == 0)
+        raiseLastOSError();
+    std::wstring full(size, L'\0');
+    size = GetFullPathNameW(given.c_str(), size, full.data(), nullptr);
+    if (size == 0)
+        raiseLastOSError();
+    full.resize(size);
+    if (full.starts_with(LR"(\\.\)"))
+        return full;
+    if (full.starts_with(LR"(\\)"))
+        return LR"(\\?\UNC\)" + full.substr(2);
+    return LR"(\\?\)" + full;
+}
+
+QString shownPath(const QString &path) {
+    return QDir::toNativeSeparators(path);
+}
+
+HANDLE osHandle(int fd) {
+    const auto handle = reinterpret_cast<HANDLE>(_get_osfhandle(fd));
+    if (handle == INVALID_HANDLE_VALUE)
+        throw EOSError(ERROR_INVALID_HANDLE);
+    return handle;
+}
+
+FileHandle adopt(HANDLE handle) {
+    const int fd = _open_osfhandle(reinterpret_cast<intptr_t>(handle), _O_RDONLY | _O_BINARY);
+    if (fd < 0) {
+        CloseHandle(handle);
+        throw EOSError(ERROR_TOO_MANY_OPEN_FILES);
+    }
+    return FileHandle(fd);
+}
+
+// Closes the handle when it goes; the atomic save needs to close early and see the result.
+class OwnedHandle {
+public:
+    explicit OwnedHandle(HANDLE handle) : m_handle(handle) {}
+    OwnedHandle(const OwnedHandle &) = delete;
+    OwnedHandle &operator=(const OwnedHandle &) = delete;
+    ~OwnedHandle() { close(); }
+    HANDLE get() const { return m_handle; }
+    bool valid() const { return m_handle != INVALID_HANDLE_VALUE; }
+    HANDLE release() { return std::exchange(m_handle, INVALID_HANDLE_VALUE); }
+    void reset(HANDLE handle) {
+        close();
+        m_handle = handle;
+    }
+    bool close() {
+        const HANDLE handle = std::exchange(m_handle, INVALID_HANDLE_VALUE);
+        return handle == INVALID_HANDLE_VALUE || CloseHandle(handle);
+    }
+
+private:
+    HANDLE m_handle;
+};
+
+[[noreturn]] void refuseFolder(const QString &path) {
+    throw EOSError(ERROR_ACCESS_DENIED, QStringLiteral("%1 is a folder.").arg(shownPath(path)));
+}
+
+[[noreturn]] void refuseNotRegular(const QString &path) {
+    throw EOSError(ERROR_INVALID_PARAMETER,
+                   QStringLiteral("%1 is not a regular file.").arg(shownPath(path)));
+}
+
+// Opens for reading anything but a folder. Backup semantics let a folder open, so that it is
+// named as one rather than reported as "access denied".
+HANDLE openNotFolder(const QString &path, DWORD share, DWORD flags) {
+    OwnedHandle file(CreateFileW(extendedPath(path).c_str(), GENERIC_READ, share, nullptr,
+                                 OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS | flags, nullptr));
+    if (!file.valid())
+        raiseLastOSError();
+    BY_HANDLE_FILE_INFORMATION info{};
+    if (GetFileType(file.get()) == FILE_TYPE_DISK) {
+        if (!GetFileInformationByHandle(file.get(), &info))
+            raiseLastOSError();
+        if (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)
+            refuseFolder(path);
+    }
+    return file.release();
+}
+
+void writeHandle(HANDLE handle, QByteArrayView bytes) {
+    const char *data = bytes.data();
+    qint64 left = bytes.size();
+    while (left > 0) {
+        const auto want = static_cast<DWORD>(std::min<qint64>(left, 1 << 30));
+        DWORD written = 0;
+        if (!WriteFile(handle, data, want, &written, nullptr))
+            raiseLastOSError();
+        data += written;
+        left -= written;
+    }
+}
+
+// The file a save replaces: the target of a symbolic link or junction rather than the link.
+std::wstring resolveLinks(const std::wstring &path) {
+    OwnedHandle file(CreateFileW(path.c_str(), 0,
+                                 FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                 OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
+    if (!file.valid())
+        raiseLastOSError();
+    std::wstring final(MAX_PATH, L'\0');
+    for (;;) {
+        const DWORD size =
+            GetFinalPathNameByHandleW(file.get(), final.data(), static_cast<DWORD>(final.size()),
+                                      FILE_NAME_NORMALIZED | VOLUME_NAME_DOS);
+        if (size == 0)
+            raiseLastOSError();
+        if (size < final.size()) {
+            final.resize(size);
+            return final;
+        }
+        final.resize(size);
+    }
+}
+
+} // namespace
+
+FileHandle &FileHandle::operator=(FileHandle &&other) noexcept {
+    if (this != &other) {
+        if (m_fd >= 0)
+            _close(m_fd);
+        m_fd = other.release();
+    }
+    return *this;
+}
+
+FileHandle::~FileHandle() {
+    if (m_fd >= 0)
+        _close(m_fd);
+}
+
+int FileHandle::release() noexcept {
+    const int fd = m_fd;
+    m_fd = -1;
+    return fd;
+}
+
+void FileHandle::close() {
+    const int fd = release();
+    if (fd >= 0 && _close(fd) != 0)
+        throw EOSError(ERROR_INVALID_HANDLE);
+}
+
+FileHandle openRegularFileForReading(const QString &path, qint64 maxSize, qint64 *size) {
+    // Others may read the file meanwhile, but nobody may change it under the reader.
+    FileHandle file = adopt(openNotFolder(path, FILE_SHARE_READ, FILE_FLAG_SEQUENTIAL_SCAN));
+    const HANDLE handle = osHandle(file.fd());
+    if (GetFileType(handle) != FILE_TYPE_DISK)
+        refuseNotRegular(path);
+    LARGE_INTEGER length{};
+    if (!GetFileSizeEx(handle, &length))
+        raiseLastOSError();
+    if (length.QuadPart > maxSize)
+        throw EOSError(
+            ERROR_FILE_TOO_LARGE,
+            QStringLiteral("%1 is %2 bytes long; files of at most %3 bytes are read.")
+                .arg(shownPath(path), QString::number(length.QuadPart), QString::number(maxSize)));
+    *size = length.QuadPart;
+    return file;
+}
+
+FileHandle openForReading(const QString &path) {
+    return adopt(openNotFolder(path, FILE_SHARE_READ | FILE_SHARE_WRITE, 0));
+}
+
+QByteArray readStream(int fd, qint64 maxSize) {
+    const HANDLE handle = osHandle(fd);
+    LARGE_INTEGER length{};
+    const qint64 known = GetFileType(handle) == FILE_TYPE_DISK && GetFileSizeEx(handle, &length)
+                             ? length.QuadPart
+                             : 0;
+    // One read of a file's whole size; streams grow by a megabyte at a time.
+    const qint64 step = std::max<qint64>(1 << 20, std::min(known, maxSize) + 1);
+    QByteArray bytes;
+    qint64 got = step;
+    while (got == step) {
+        const qsizetype used = bytes.size();
+        bytes.resize(used + step);
+        got = readFully(fd, bytes.data() + used, step);
+        bytes.resize(used + got);
+        if (bytes.size() > maxSize)
+            throw EOSError(ERROR_FILE_TOO_LARGE,
+                           QStringLiteral("the input is over %1 bytes long").arg(maxSize));
+    }
+    return bytes;
+}
+
+qint64 readFully(int fd, char *buffer, qint64 count) {
+    const HANDLE handle = osHandle(fd);
+    qint64 done = 0;
+    while (done < count) {
+        const auto want = static_cast<DWORD>(std::min<qint64>(count - done, 1 << 30));
+        DWORD got = 0;
+        if (!ReadFile(handle, buffer + done, want, &got, nullptr)) {
+            const DWORD error = GetLastError();
+            // A pipe whose writer has gone has ended, as a file does.
+            if (error == ERROR_BROKEN_PIPE || error == ERROR_HANDLE_EOF)
+                break;
+            throw EOSError(static_cast<int>(error));
+        }
+        if (got == 0)
+            break;
+        done += got;
+    }
+    return done;
+}
+
+void writeFully(int fd, QByteArrayView bytes) {
+    const HANDLE handle = osHandle(fd);
+    // The program's text is UTF-8; a console shows it in its own code page unless given UTF-16.
+    // Pipes and files get the bytes as they are.
+    DWORD mode = 0;
+    if (!GetConsoleMode(handle, &mode)) {
+        writeHandle(handle, bytes);
+        return;
+    }
+    const QString text = QString::fromUtf8(bytes);
+    const auto *data = reinterpret_cast<const wchar_t *>(text.utf16());
+    qsizetype left = text.size();
+    while (left > 0) {
+        DWORD written = 0;
+        if (!WriteConsoleW(handle, data, static_cast<DWORD>(std::min<qsizetype>(left, 1 << 14)),
+                           &written, nullptr))
+            raiseLastOSError();
+        data += written;
+        left -= written;
+    }
+}
+
+void writeFileAtomically(const QString &path, QByteArrayView bytes) {
+    std::wstring target = extendedPath(path);
+    WIN32_FILE_ATTRIBUTE_DATA info{};
+    const bool exists = GetFileAttributesExW(target.c_str(), GetFileExInfoStandard, &info);
+    if (!exists && GetLastError() != ERROR_FILE_NOT_FOUND)
+        raiseLastOSError();
+    DWORD keptAttributes = 0;
+    if (exists) {
+        if (info.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) {
+            target = resolveLinks(target);
+            if (!GetFileAttributesExW(target.c_str(), GetFileExInfoStandard, &info))
+                raiseLastOSError();
+        }
+        if (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)
+            refuseFolder(path);
+        // The replacement needs only the folder's permission; the file's own must still hold.
+        if (info.dwFileAttributes & FILE_ATTRIBUTE_READONLY)
+            throw EOSError(ERROR_ACCESS_DENIED);
+        // Asking now for the access a replacement needs refuses a file that another program
+        // holds open without sharing, or that we may not write, before anything is written.
+        OwnedHandle probe(CreateFileW(target.c_str(), GENERIC_WRITE | DELETE,
+                                      FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                      nullptr, OPEN_EXISTING, 0, nullptr));
+        if (!probe.valid())
+            raiseLastOSError();
+        if (GetFileType(probe.get()) != FILE_TYPE_DISK)
+            refuseNotRegular(path);
+        keptAttributes =
+            info.dwFileAttributes & (FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM |
+                                     FILE_ATTRIBUTE_ARCHIVE | FILE_ATTRIBUTE_NOT_CONTENT_INDEXED);
+    }
+
+    // A short name of fixed length, so that a target name near the length limit still has room.
+    const std::wstring folder = target.substr(0, target.find_last_of(L'\\') + 1);
+    std::wstring tempPath;
+    OwnedHandle temp(INVALID_HANDLE_VALUE);
+    for (int attempt = 0; !temp.valid(); ++attempt) {
+        tempPath = folder + L"~qle" +
+                   QString::number(QRandomGenerator::global()->generate(), 16).toStdWString() +
+                   L".tmp";
+        temp.reset(CreateFileW(tempPath.c_str(), GENERIC_WRITE | DELETE, 0, nullptr, CREATE_NEW,
+                               keptAttributes ? keptAttributes : FILE_ATTRIBUTE_NORMAL, nullptr));
+        if (!temp.valid() && (GetLastError() != ERROR_FILE_EXISTS || attempt == 100))
+            raiseLastOSError();
+    }
+
+    auto fail = [&](DWORD code) {
+        temp.close();
+        DeleteFileW(tempPath.c_str());
+        throw EOSError(static_cast<int>(code));
+    };
+    try {
+        writeHandle(temp.get(), bytes);
+    } catch (const EOSError &e) {
+        fail(static_cast<DWORD>(e.errorCode()));
+    }
+    if (!FlushFileBuffers(temp.get()) || !temp.close())
+        fail(GetLastError());
+
+    // ReplaceFileW keeps the replaced file's attributes, security and creation time. File
+    // systems that cannot replace (some network shares) get a plain rename over the file.
+    const DWORD moveFlags = MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH;
+    if (exists && !ReplaceFileW(target.c_str(), tempPath.c_str(), nullptr,
+                                REPLACEFILE_IGNORE_MERGE_ERRORS, nullptr, nullptr)) {
+        const DWORD error = GetLastError();
+        if (error == ERROR_SHARING_VIOLATION || error == ERROR_ACCESS_DENIED ||
+            error == ERROR_LOCK_VIOLATION || error == ERROR_UNABLE_TO_REMOVE_REPLACED ||
+            !MoveFileExW(tempPath.c_str(), target.c_str(), moveFlags))
+            fail(error);
+    } else if (!exists && !MoveFileExW(tempPath.c_str(), target.c_str(), moveFlags)) {
+        fail(GetLastError());
+    }
+}
+
+void adviseHugePages(void *, qint64) {
+    // Large pages on Windows need a privilege that ordinary users lack.
+}
+
+void ignoreFileSizeSignal() {
+    // Windows has no signal for a file size limit.
+}
+
+} // namespace qle
