@@ -27,6 +27,7 @@
 #include "TestFiles.h"
 #include <QTimer>
 
+#include <algorithm>
 #include <functional>
 
 using qle::MissionRow;
@@ -37,9 +38,16 @@ using testfiles::writeBytes;
 
 namespace {
 
+// Parent of the answerers' timers. A timer still running when its test ends waited for a window
+// that never came: the test fails and the timer goes, so it cannot answer a later test's window.
+QObject *answerers() {
+    static QObject parent;
+    return &parent;
+}
+
 // Answers the next modal window of type T once it is shown, the way a user would.
 template <typename T> void whenModal(std::function<void(T *)> answer) {
-    auto *timer = new QTimer(qApp);
+    auto *timer = new QTimer(answerers());
     timer->setInterval(5);
     QObject::connect(timer, &QTimer::timeout, qApp, [timer, answer] {
         // The newest visible window of that type: a question a dialog asks while it is itself
@@ -200,6 +208,11 @@ void TestEditor::init() {
 void TestEditor::cleanup() {
     m_w.reset();
     m_dir.reset();
+    const QList<QTimer *> waiting = answerers()->findChildren<QTimer *>();
+    const auto unanswered = std::count_if(waiting.cbegin(), waiting.cend(),
+                                          [](const QTimer *t) { return t->isActive(); });
+    qDeleteAll(waiting);
+    QCOMPARE(unanswered, 0);
 }
 
 void TestEditor::open(const QString &file) {
