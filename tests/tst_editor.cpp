@@ -7,9 +7,12 @@
 #include "missionlist/MissionList.h"
 #include "platform/FileIO.h"
 
+#include <QAccessible>
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
+#include <QCompleter>
+#include <QDialogButtonBox>
 #include <QFileDialog>
 #include <QFontDatabase>
 #include <QFontInfo>
@@ -20,9 +23,11 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QScopeGuard>
+#include <QStatusBar>
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QToolTip>
 
 #include "TestFiles.h"
 #include <QTimer>
@@ -179,6 +184,14 @@ private slots:
     void errorDisplayAppendsPeriod();
     void textsFit_data();
     void textsFit();
+
+    // What a new user meets: the file dialogs, the status bar, refused input, Qt's own texts.
+    void longPathKeepsWindowSize();
+    void chosenFileLeavesNoCompletionList();
+    void clickOnOpenWhileCompletionListShows();
+    void openTakesTypedNames_data();
+    void openTakesTypedNames();
+    void saveAsStartsInOpenedFolder();
 
 private:
     QString path(const QString &name) const { return m_dir->filePath(name); }
@@ -600,6 +613,170 @@ void TestEditor::textsFit() {
         }
     }
     w.frmDo.hide();
+}
+
+void TestEditor::longPathKeepsWindowSize() {
+    TfrmMain &f = m_w->frmMain;
+    const QSize before = f.size();
+    // A game folder nested deep enough for a path of over 300 characters.
+    QString folder = m_dir->path();
+    while (folder.size() < 300)
+        folder += QStringLiteral("/Quorvix Mission Pack %1").arg(folder.size());
+    QVERIFY(QDir().mkpath(folder));
+    const QString file = folder + QStringLiteral("/load.def");
+    writeBytes(file, fiveRecords());
+    open(file);
+    QCOMPARE(f.defFile, file);
+    // The window would follow a wider status bar once its layout has run.
+    QTest::qWait(50);
+
+    QCOMPARE(f.size(), before);
+    QCOMPARE(f.centralWidget()->size(), QSize(428, 314 - 19));
+    QCOMPARE(f.sbMain->width(), 428);
+    const QString shown = f.sbText->shownText();
+    QVERIFY2(shown.size() < file.size(), qPrintable(shown));
+    QVERIFY(shown.startsWith(file.left(4)));
+    QVERIFY(shown.endsWith(QStringLiteral("/load.def")));
+    QVERIFY(f.sbText->fontMetrics().horizontalAdvance(shown) <= f.sbText->width());
+    QCOMPARE(f.sbText->toolTip(), file);
+    QAccessibleInterface *reader = QAccessible::queryAccessibleInterface(f.sbText);
+    QVERIFY(reader);
+    QCOMPARE(reader->text(QAccessible::Name), file);
+}
+
+namespace {
+
+// Types a path into the Open dialog's name box key by key, as a person does, until the
+// completion list shows.
+QWidget *typeUntilCompletionShows(QFileDialog *d, const QString &path) {
+    auto *name = d->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
+    name->setFocus();
+    name->clear();
+    QTest::keyClicks(name, path);
+    QWidget *list = name->completer()->popup();
+    // The folder is listed in the background; the list shows once a key finds it there.
+    for (int i = 0; i < 200 && !list->isVisible(); ++i) {
+        QTest::keyClick(name, Qt::Key_Backspace);
+        QTest::keyClicks(name, path.right(1));
+        QTest::qWait(10);
+    }
+    return list->isVisible() && name->text() == path ? list : nullptr;
+}
+
+} // namespace
+
+void TestEditor::chosenFileLeavesNoCompletionList() {
+    TfrmMain &f = m_w->frmMain;
+    writeBytes(path("load.def"), fiveRecords());
+    QPointer<QWidget> list;
+    whenModal<QFileDialog>([&](QFileDialog *d) {
+        list = typeUntilCompletionShows(d, path("load.def"));
+        if (!list) {
+            d->reject();
+            QFAIL("the completion list never showed");
+        }
+        // Enter while the list shows goes to the list, which holds the keyboard.
+        QTest::keyClick(list, Qt::Key_Return);
+    });
+    f.Otwrz1->trigger();
+    QCOMPARE(f.defFile, path("load.def"));
+    QVERIFY(list);
+    QVERIFY(!list->isVisible());
+    QCOMPARE(QApplication::activePopupWidget(), nullptr);
+}
+
+void TestEditor::clickOnOpenWhileCompletionListShows() {
+    TfrmMain &f = m_w->frmMain;
+    writeBytes(path("load.def"), fiveRecords());
+    whenModal<QFileDialog>([&](QFileDialog *d) {
+        QWidget *list = typeUntilCompletionShows(d, path("load.def"));
+        QPushButton *open = d->findChild<QDialogButtonBox *>()->button(QDialogButtonBox::Open);
+        // Through the window, where the list that holds the mouse sees the click first.
+        const QPoint at = open->mapTo(d, open->rect().center());
+        QTest::mousePress(d->windowHandle(), Qt::LeftButton, {}, at);
+        QTest::mouseRelease(d->windowHandle(), Qt::LeftButton, {}, at);
+        QTRY_VERIFY_WITH_TIMEOUT(!d->isVisible(), 500);
+        QVERIFY(list && !list->isVisible());
+    });
+    // Without a way out the test would wait for ever on a dialog that stayed open.
+    QTimer::singleShot(3000, f.dlgOpen, [&f] { f.dlgOpen->reject(); });
+    f.Otwrz1->trigger();
+    QCOMPARE(f.defFile, path("load.def"));
+}
+
+void TestEditor::openTakesTypedNames_data() {
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("opened");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("a name the filter hides") << "backup.def"
+                                             << "backup.def"
+                                             << "";
+    QTest::newRow("the default extension added") << "backup"
+                                                 << "backup.def"
+                                                 << "";
+    QTest::newRow("a name that exists, taken as typed") << "plain"
+                                                        << "plain"
+                                                        << "";
+    QTest::newRow("a device, refused by name") << "/dev/zero"
+                                               << ""
+                                               << "/dev/zero is not a regular file.";
+}
+
+void TestEditor::openTakesTypedNames() {
+    QFETCH(QString, typed);
+    QFETCH(QString, opened);
+    QFETCH(QString, message);
+    TfrmMain &f = m_w->frmMain;
+    writeBytes(path("load.def"), fiveRecords());
+    writeBytes(path("backup.def"), record("backup", "b.tga", 1));
+    writeBytes(path("plain"), record("plain", "p.tga", 2));
+    writeBytes(path("plain.def"), record("other", "o.tga", 3));
+    f.dlgOpen->setDirectory(m_dir->path());
+
+    QString shown;
+    if (!message.isEmpty())
+        readMessage(&shown);
+    whenModal<QFileDialog>([typed](QFileDialog *d) {
+        auto *name = d->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
+        name->clear();
+        QTest::keyClicks(name, typed);
+        QPushButton *open = d->findChild<QDialogButtonBox *>()->button(QDialogButtonBox::Open);
+        if (!open->isEnabled()) {
+            d->reject();
+            QFAIL("Open is disabled");
+        }
+        open->click();
+    });
+    f.Otwrz1->trigger();
+    QCOMPARE(f.defFile, opened.isEmpty() ? QString() : path(opened));
+    QCOMPARE(shown, message);
+    if (!opened.isEmpty())
+        QCOMPARE(rows(), qle::decodeMissions(readBytes(path(opened))));
+}
+
+void TestEditor::saveAsStartsInOpenedFolder() {
+    TfrmMain &f = m_w->frmMain;
+    for (const char *folder : {"game", "copies", "other"}) {
+        QVERIFY(QDir(m_dir->path()).mkdir(folder));
+        writeBytes(path(folder + QStringLiteral("/load.def")), fiveRecords());
+    }
+    QString startsIn;
+    const auto saveAsStartsIn = [&] {
+        whenModal<QFileDialog>([&](QFileDialog *d) {
+            startsIn = d->directory().absolutePath();
+            d->reject();
+        });
+        f.btnSaveas->click();
+        return startsIn;
+    };
+
+    open(path("game/load.def"));
+    QCOMPARE(saveAsStartsIn(), path("game"));
+    // Once a name has been chosen in Save As, that dialog keeps it.
+    chooseFile(path("copies/copy.def"));
+    f.btnSaveas->click();
+    open(path("other/load.def"));
+    QCOMPARE(saveAsStartsIn(), path("copies"));
 }
 
 QTEST_MAIN(TestEditor)
