@@ -192,6 +192,8 @@ private slots:
     void openTakesTypedNames_data();
     void openTakesTypedNames();
     void saveAsStartsInOpenedFolder();
+    void refusedCharacterIsNamed_data();
+    void refusedCharacterIsNamed();
 
 private:
     QString path(const QString &name) const { return m_dir->filePath(name); }
@@ -513,6 +515,14 @@ void TestEditor::fieldLimits_data() {
         << "edtName" << QString::fromUtf8("żółw") << "" << QString::fromUtf8("żółw");
     QTest::newRow("file name refuses pasted emoji") << "edtFilename"
                                                     << "" << QString::fromUtf8("x😀") << "";
+    QTest::newRow("text ID keeps pasted digits between spaces") << "edtTextid"
+                                                                << ""
+                                                                << " 123 "
+                                                                << "123";
+    QTest::newRow("text ID keeps pasted digits before a line break") << "edtTextid"
+                                                                     << ""
+                                                                     << "\t0000000012\r\n"
+                                                                     << "0000000012";
 }
 
 void TestEditor::fieldLimits() {
@@ -777,6 +787,47 @@ void TestEditor::saveAsStartsInOpenedFolder() {
     f.btnSaveas->click();
     open(path("other/load.def"));
     QCOMPARE(saveAsStartsIn(), path("copies"));
+}
+
+void TestEditor::refusedCharacterIsNamed_data() {
+    QTest::addColumn<bool>("polish");
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("pasted");
+    QTest::addColumn<QString>("tip");
+    QTest::newRow("typed, English") << false << "edtName" << QString::fromUtf8("aжb") << ""
+                                    << QString::fromUtf8("'ж' cannot be stored in a load.def");
+    QTest::newRow("pasted, Polish") << true << "edtFilename"
+                                    << "" << QString::fromUtf8("x😀")
+                                    << QString::fromUtf8("Znaku '😀' nie można zapisać w load.def");
+}
+
+void TestEditor::refusedCharacterIsNamed() {
+    QFETCH(bool, polish);
+    QFETCH(QString, field);
+    QFETCH(QString, typed);
+    QFETCH(QString, pasted);
+    QFETCH(QString, tip);
+    if (polish)
+        m_w->frmMain.Polski1->trigger();
+    QToolTip::hideText();
+    QString shownTip;
+    QString kept;
+    runDialog(
+        [&](TfrmDo &d) {
+            auto *edit = d.findChild<QLineEdit *>(field);
+            typeText(edit, typed);
+            if (!pasted.isEmpty()) {
+                QApplication::clipboard()->setText(pasted);
+                edit->paste();
+            }
+            kept = edit->text();
+            shownTip = QToolTip::isVisible() ? QToolTip::text() : QString();
+        },
+        &TfrmDo::btnCancel);
+    m_w->frmMain.btnAdd->click();
+    QCOMPARE(shownTip, tip);
+    QVERIFY(!kept.contains(tip.mid(tip.indexOf(u'\'') + 1, 1)));
 }
 
 QTEST_MAIN(TestEditor)
