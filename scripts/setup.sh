@@ -7,7 +7,8 @@ set -euo pipefail
 
 ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 
-BASE_PACKAGES=(cmake g++ make pkg-config qt6-base-dev qt6-base-dev-tools libgl-dev fonts-wine)
+BASE_PACKAGES=(cmake g++ make pkg-config qt6-base-dev qt6-base-dev-tools libgl-dev fonts-wine
+    qt6-translations-l10n)
 # The install test validates what it installs and builds the .deb (CPack needs file and
 # dpkg-shlibdeps).
 TEST_PACKAGES=(desktop-file-utils appstream dpkg-dev file groff-base)

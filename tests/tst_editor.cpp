@@ -194,6 +194,8 @@ private slots:
     void saveAsStartsInOpenedFolder();
     void refusedCharacterIsNamed_data();
     void refusedCharacterIsNamed();
+    void qtDialogsFollowLanguage_data();
+    void qtDialogsFollowLanguage();
 
 private:
     QString path(const QString &name) const { return m_dir->filePath(name); }
@@ -828,6 +830,54 @@ void TestEditor::refusedCharacterIsNamed() {
     m_w->frmMain.btnAdd->click();
     QCOMPARE(shownTip, tip);
     QVERIFY(!kept.contains(tip.mid(tip.indexOf(u'\'') + 1, 1)));
+}
+
+void TestEditor::qtDialogsFollowLanguage_data() {
+    QTest::addColumn<bool>("polish");
+    QTest::addColumn<QStringList>("openTexts");
+    QTest::addColumn<QStringList>("questionButtons");
+    QTest::newRow("Polski") << true << QStringList{"Otwórz", "Otwórz", "Anuluj"}
+                            << QStringList{"&Tak", "&Nie"};
+    QTest::newRow("back to English")
+        << false << QStringList{"Open", "Open", "Cancel"} << QStringList{"&Yes", "&No"};
+}
+
+void TestEditor::qtDialogsFollowLanguage() {
+    QFETCH(bool, polish);
+    QFETCH(QStringList, openTexts);
+    QFETCH(QStringList, questionButtons);
+    TfrmMain &f = m_w->frmMain;
+    f.Polski1->trigger();
+    if (!polish)
+        f.English1->trigger();
+
+    QStringList seenOpen;
+    whenModal<QFileDialog>([&](QFileDialog *d) {
+        auto *buttons = d->findChild<QDialogButtonBox *>();
+        // Qt drops the button's mnemonic when it retranslates; the words are what count.
+        seenOpen = QStringList{d->windowTitle(),
+                               buttons->button(QDialogButtonBox::Open)->text().remove(u'&'),
+                               buttons->button(QDialogButtonBox::Cancel)->text().remove(u'&')};
+        d->reject();
+    });
+    f.Otwrz1->trigger();
+    QCOMPARE(seenOpen, openTexts);
+
+    // The question before a file is replaced.
+    writeBytes(path("load.def"), fiveRecords());
+    QStringList seenQuestion;
+    whenModal<QMessageBox>([&](QMessageBox *box) {
+        seenQuestion = QStringList{box->button(QMessageBox::Yes)->text(),
+                                   box->button(QMessageBox::No)->text()};
+        box->button(QMessageBox::No)->click();
+    });
+    whenModal<QFileDialog>([&](QFileDialog *d) {
+        d->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"))->setText(path("load.def"));
+        static_cast<QDialog *>(d)->accept();
+        d->reject();
+    });
+    f.btnSaveas->click();
+    QCOMPARE(seenQuestion, questionButtons);
 }
 
 QTEST_MAIN(TestEditor)
