@@ -10,8 +10,8 @@ ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 BASE_PACKAGES=(cmake g++ make pkg-config qt6-base-dev qt6-base-dev-tools libgl-dev fonts-wine
     qt6-translations-l10n)
 # The install test validates what it installs and builds the .deb (CPack needs file and
-# dpkg-shlibdeps).
-TEST_PACKAGES=(desktop-file-utils appstream dpkg-dev file groff-base)
+# dpkg-shlibdeps); the window-title test runs under Xvfb and reads titles with xprop.
+TEST_PACKAGES=(desktop-file-utils appstream dpkg-dev file groff-base xvfb xauth x11-utils)
 
 ensure_packages() {
     local missing=()

@@ -1,3 +1,4 @@
+#include "Application.h"
 #include "EditorWindows.h"
 #include "ErrorDisplay.h"
 #include "Fonts.h"
@@ -14,8 +15,7 @@
 
 int main(int argc, char *argv[]) {
     QApplication app(argc, argv);
-    QApplication::setApplicationName(QString::fromLatin1(kApplicationTitle));
-    QApplication::setDesktopFileName(QStringLiteral("example.quorvix.LoadEditor"));
+    nameApplication();
     qle::ignoreFileSizeSignal();
     try {
         qle::CodePage::verifyAvailable();
