@@ -7,10 +7,12 @@ set -euo pipefail
 
 ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 
-BASE_PACKAGES=(cmake g++ make pkg-config qt6-base-dev qt6-base-dev-tools libgl-dev fonts-wine)
+BASE_PACKAGES=(cmake g++ make pkg-config qt6-base-dev qt6-base-dev-tools libgl-dev fonts-wine
+    qt6-translations-l10n)
 # The install test validates what it installs and builds the .deb (CPack needs file and
-# dpkg-shlibdeps). loaddef's tests run git with loaddef as its diff filter.
-TEST_PACKAGES=(desktop-file-utils appstream dpkg-dev file groff-base git)
+# dpkg-shlibdeps); the window-title test runs under Xvfb and reads titles with xprop; loaddef's
+# tests run git with loaddef as its diff filter.
+TEST_PACKAGES=(desktop-file-utils appstream dpkg-dev file groff-base xvfb xauth x11-utils git)
 
 ensure_packages() {
     local missing=()

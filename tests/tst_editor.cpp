@@ -7,9 +7,12 @@
 #include "missionlist/MissionList.h"
 #include "platform/FileIO.h"
 
+#include <QAccessible>
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
+#include <QCompleter>
+#include <QDialogButtonBox>
 #include <QFileDialog>
 #include <QFontDatabase>
 #include <QFontInfo>
@@ -20,13 +23,16 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QScopeGuard>
+#include <QStatusBar>
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QToolTip>
 
 #include "TestFiles.h"
 #include <QTimer>
 
+#include <algorithm>
 #include <functional>
 
 using qle::MissionRow;
@@ -37,9 +43,16 @@ using testfiles::writeBytes;
 
 namespace {
 
+// Parent of the answerers' timers. A timer still running when its test ends waited for a window
+// that never came: the test fails and the timer goes, so it cannot answer a later test's window.
+QObject *answerers() {
+    static QObject parent;
+    return &parent;
+}
+
 // Answers the next modal window of type T once it is shown, the way a user would.
 template <typename T> void whenModal(std::function<void(T *)> answer) {
-    auto *timer = new QTimer(qApp);
+    auto *timer = new QTimer(answerers());
     timer->setInterval(5);
     QObject::connect(timer, &QTimer::timeout, qApp, [timer, answer] {
         // The newest visible window of that type: a question a dialog asks while it is itself
@@ -172,6 +185,18 @@ private slots:
     void textsFit_data();
     void textsFit();
 
+    // What a new user meets: the file dialogs, the status bar, refused input, Qt's own texts.
+    void longPathKeepsWindowSize();
+    void chosenFileLeavesNoCompletionList();
+    void clickOnOpenWhileCompletionListShows();
+    void openTakesTypedNames_data();
+    void openTakesTypedNames();
+    void saveAsStartsInOpenedFolder();
+    void refusedCharacterIsNamed_data();
+    void refusedCharacterIsNamed();
+    void qtDialogsFollowLanguage_data();
+    void qtDialogsFollowLanguage();
+
 private:
     QString path(const QString &name) const { return m_dir->filePath(name); }
     // A path as the status bar shows it: with the system's separators.
@@ -202,6 +227,11 @@ void TestEditor::init() {
 void TestEditor::cleanup() {
     m_w.reset();
     m_dir.reset();
+    const QList<QTimer *> waiting = answerers()->findChildren<QTimer *>();
+    const auto unanswered = std::count_if(waiting.cbegin(), waiting.cend(),
+                                          [](const QTimer *t) { return t->isActive(); });
+    qDeleteAll(waiting);
+    QCOMPARE(unanswered, 0);
 }
 
 void TestEditor::open(const QString &file) {
@@ -489,6 +519,14 @@ void TestEditor::fieldLimits_data() {
         << "edtName" << QString::fromUtf8("żółw") << "" << QString::fromUtf8("żółw");
     QTest::newRow("file name refuses pasted emoji") << "edtFilename"
                                                     << "" << QString::fromUtf8("x😀") << "";
+    QTest::newRow("text ID keeps pasted digits between spaces") << "edtTextid"
+                                                                << ""
+                                                                << " 123 "
+                                                                << "123";
+    QTest::newRow("text ID keeps pasted digits before a line break") << "edtTextid"
+                                                                     << ""
+                                                                     << "\t0000000012\r\n"
+                                                                     << "0000000012";
 }
 
 void TestEditor::fieldLimits() {
@@ -589,6 +627,259 @@ void TestEditor::textsFit() {
         }
     }
     w.frmDo.hide();
+}
+
+void TestEditor::longPathKeepsWindowSize() {
+    TfrmMain &f = m_w->frmMain;
+    const QSize before = f.size();
+    // A game folder nested deep enough for a path of over 300 characters.
+    QString folder = m_dir->path();
+    while (folder.size() < 300)
+        folder += QStringLiteral("/Quorvix Mission Pack %1").arg(folder.size());
+    QVERIFY(QDir().mkpath(folder));
+    const QString file = folder + QStringLiteral("/load.def");
+    writeBytes(file, fiveRecords());
+    open(file);
+    QCOMPARE(f.defFile, file);
+    // The window would follow a wider status bar once its layout has run.
+    QTest::qWait(50);
+
+    QCOMPARE(f.size(), before);
+    QCOMPARE(f.centralWidget()->size(), QSize(428, 314 - 19));
+    QCOMPARE(f.sbMain->width(), 428);
+    const QString shown = f.sbText->shownText();
+    QVERIFY2(shown.size() < file.size(), qPrintable(shown));
+    QVERIFY(shown.startsWith(file.left(4)));
+    QVERIFY(shown.endsWith(QStringLiteral("/load.def")));
+    QVERIFY(f.sbText->fontMetrics().horizontalAdvance(shown) <= f.sbText->width());
+    QCOMPARE(f.sbText->toolTip(), file);
+    QAccessibleInterface *reader = QAccessible::queryAccessibleInterface(f.sbText);
+    QVERIFY(reader);
+    QCOMPARE(reader->text(QAccessible::Name), file);
+}
+
+namespace {
+
+// Types a path into the Open dialog's name box key by key, as a person does, until the
+// completion list shows.
+QWidget *typeUntilCompletionShows(QFileDialog *d, const QString &path) {
+    auto *name = d->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
+    name->setFocus();
+    name->clear();
+    QTest::keyClicks(name, path);
+    QWidget *list = name->completer()->popup();
+    // The folder is listed in the background; the list shows once a key finds it there.
+    for (int i = 0; i < 200 && !list->isVisible(); ++i) {
+        QTest::keyClick(name, Qt::Key_Backspace);
+        QTest::keyClicks(name, path.right(1));
+        QTest::qWait(10);
+    }
+    return list->isVisible() && name->text() == path ? list : nullptr;
+}
+
+} // namespace
+
+void TestEditor::chosenFileLeavesNoCompletionList() {
+    TfrmMain &f = m_w->frmMain;
+    writeBytes(path("load.def"), fiveRecords());
+    QPointer<QWidget> list;
+    whenModal<QFileDialog>([&](QFileDialog *d) {
+        list = typeUntilCompletionShows(d, path("load.def"));
+        if (!list) {
+            d->reject();
+            QFAIL("the completion list never showed");
+        }
+        // Enter while the list shows goes to the list, which holds the keyboard.
+        QTest::keyClick(list, Qt::Key_Return);
+    });
+    f.Otwrz1->trigger();
+    QCOMPARE(f.defFile, path("load.def"));
+    QVERIFY(list);
+    QVERIFY(!list->isVisible());
+    QCOMPARE(QApplication::activePopupWidget(), nullptr);
+}
+
+void TestEditor::clickOnOpenWhileCompletionListShows() {
+    TfrmMain &f = m_w->frmMain;
+    writeBytes(path("load.def"), fiveRecords());
+    whenModal<QFileDialog>([&](QFileDialog *d) {
+        QWidget *list = typeUntilCompletionShows(d, path("load.def"));
+        QPushButton *open = d->findChild<QDialogButtonBox *>()->button(QDialogButtonBox::Open);
+        // Through the window, where the list that holds the mouse sees the click first.
+        const QPoint at = open->mapTo(d, open->rect().center());
+        QTest::mousePress(d->windowHandle(), Qt::LeftButton, {}, at);
+        QTest::mouseRelease(d->windowHandle(), Qt::LeftButton, {}, at);
+        QTRY_VERIFY_WITH_TIMEOUT(!d->isVisible(), 500);
+        QVERIFY(list && !list->isVisible());
+    });
+    // Without a way out the test would wait for ever on a dialog that stayed open.
+    QTimer::singleShot(3000, f.dlgOpen, [&f] { f.dlgOpen->reject(); });
+    f.Otwrz1->trigger();
+    QCOMPARE(f.defFile, path("load.def"));
+}
+
+void TestEditor::openTakesTypedNames_data() {
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("opened");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("a name the filter hides") << "backup.def"
+                                             << "backup.def"
+                                             << "";
+    QTest::newRow("the default extension added") << "backup"
+                                                 << "backup.def"
+                                                 << "";
+    QTest::newRow("a name that exists, taken as typed") << "plain"
+                                                        << "plain"
+                                                        << "";
+    QTest::newRow("a device, refused by name") << "/dev/zero"
+                                               << ""
+                                               << "/dev/zero is not a regular file.";
+}
+
+void TestEditor::openTakesTypedNames() {
+    QFETCH(QString, typed);
+    QFETCH(QString, opened);
+    QFETCH(QString, message);
+    TfrmMain &f = m_w->frmMain;
+    writeBytes(path("load.def"), fiveRecords());
+    writeBytes(path("backup.def"), record("backup", "b.tga", 1));
+    writeBytes(path("plain"), record("plain", "p.tga", 2));
+    writeBytes(path("plain.def"), record("other", "o.tga", 3));
+    f.dlgOpen->setDirectory(m_dir->path());
+
+    QString shown;
+    if (!message.isEmpty())
+        readMessage(&shown);
+    whenModal<QFileDialog>([typed](QFileDialog *d) {
+        auto *name = d->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
+        name->clear();
+        QTest::keyClicks(name, typed);
+        QPushButton *open = d->findChild<QDialogButtonBox *>()->button(QDialogButtonBox::Open);
+        if (!open->isEnabled()) {
+            d->reject();
+            QFAIL("Open is disabled");
+        }
+        open->click();
+    });
+    f.Otwrz1->trigger();
+    QCOMPARE(f.defFile, opened.isEmpty() ? QString() : path(opened));
+    QCOMPARE(shown, message);
+    if (!opened.isEmpty())
+        QCOMPARE(rows(), qle::decodeMissions(readBytes(path(opened))));
+}
+
+void TestEditor::saveAsStartsInOpenedFolder() {
+    TfrmMain &f = m_w->frmMain;
+    for (const char *folder : {"game", "copies", "other"}) {
+        QVERIFY(QDir(m_dir->path()).mkdir(folder));
+        writeBytes(path(folder + QStringLiteral("/load.def")), fiveRecords());
+    }
+    QString startsIn;
+    const auto saveAsStartsIn = [&] {
+        whenModal<QFileDialog>([&](QFileDialog *d) {
+            startsIn = d->directory().absolutePath();
+            d->reject();
+        });
+        f.btnSaveas->click();
+        return startsIn;
+    };
+
+    open(path("game/load.def"));
+    QCOMPARE(saveAsStartsIn(), path("game"));
+    // Once a name has been chosen in Save As, that dialog keeps it.
+    chooseFile(path("copies/copy.def"));
+    f.btnSaveas->click();
+    open(path("other/load.def"));
+    QCOMPARE(saveAsStartsIn(), path("copies"));
+}
+
+void TestEditor::refusedCharacterIsNamed_data() {
+    QTest::addColumn<bool>("polish");
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("pasted");
+    QTest::addColumn<QString>("tip");
+    QTest::newRow("typed, English") << false << "edtName" << QString::fromUtf8("aжb") << ""
+                                    << QString::fromUtf8("'ж' cannot be stored in a load.def");
+    QTest::newRow("pasted, Polish") << true << "edtFilename"
+                                    << "" << QString::fromUtf8("x😀")
+                                    << QString::fromUtf8("Znaku '😀' nie można zapisać w load.def");
+}
+
+void TestEditor::refusedCharacterIsNamed() {
+    QFETCH(bool, polish);
+    QFETCH(QString, field);
+    QFETCH(QString, typed);
+    QFETCH(QString, pasted);
+    QFETCH(QString, tip);
+    if (polish)
+        m_w->frmMain.Polski1->trigger();
+    QToolTip::hideText();
+    QString shownTip;
+    QString kept;
+    runDialog(
+        [&](TfrmDo &d) {
+            auto *edit = d.findChild<QLineEdit *>(field);
+            typeText(edit, typed);
+            if (!pasted.isEmpty()) {
+                QApplication::clipboard()->setText(pasted);
+                edit->paste();
+            }
+            kept = edit->text();
+            shownTip = QToolTip::isVisible() ? QToolTip::text() : QString();
+        },
+        &TfrmDo::btnCancel);
+    m_w->frmMain.btnAdd->click();
+    QCOMPARE(shownTip, tip);
+    QVERIFY(!kept.contains(tip.mid(tip.indexOf(u'\'') + 1, 1)));
+}
+
+void TestEditor::qtDialogsFollowLanguage_data() {
+    QTest::addColumn<bool>("polish");
+    QTest::addColumn<QStringList>("openTexts");
+    QTest::addColumn<QStringList>("questionButtons");
+    QTest::newRow("Polski") << true << QStringList{"Otwórz", "Otwórz", "Anuluj"}
+                            << QStringList{"&Tak", "&Nie"};
+    QTest::newRow("back to English")
+        << false << QStringList{"Open", "Open", "Cancel"} << QStringList{"&Yes", "&No"};
+}
+
+void TestEditor::qtDialogsFollowLanguage() {
+    QFETCH(bool, polish);
+    QFETCH(QStringList, openTexts);
+    QFETCH(QStringList, questionButtons);
+    TfrmMain &f = m_w->frmMain;
+    f.Polski1->trigger();
+    if (!polish)
+        f.English1->trigger();
+
+    QStringList seenOpen;
+    whenModal<QFileDialog>([&](QFileDialog *d) {
+        auto *buttons = d->findChild<QDialogButtonBox *>();
+        // Qt drops the button's mnemonic when it retranslates; the words are what count.
+        seenOpen = QStringList{d->windowTitle(),
+                               buttons->button(QDialogButtonBox::Open)->text().remove(u'&'),
+                               buttons->button(QDialogButtonBox::Cancel)->text().remove(u'&')};
+        d->reject();
+    });
+    f.Otwrz1->trigger();
+    QCOMPARE(seenOpen, openTexts);
+
+    // The question before a file is replaced.
+    writeBytes(path("load.def"), fiveRecords());
+    QStringList seenQuestion;
+    whenModal<QMessageBox>([&](QMessageBox *box) {
+        seenQuestion = QStringList{box->button(QMessageBox::Yes)->text(),
+                                   box->button(QMessageBox::No)->text()};
+        box->button(QMessageBox::No)->click();
+    });
+    whenModal<QFileDialog>([&](QFileDialog *d) {
+        d->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"))->setText(path("load.def"));
+        static_cast<QDialog *>(d)->accept();
+        d->reject();
+    });
+    f.btnSaveas->click();
+    QCOMPARE(seenQuestion, questionButtons);
 }
 
 QTEST_MAIN(TestEditor)

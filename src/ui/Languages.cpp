@@ -6,9 +6,13 @@
 #include "uMain.h"
 
 #include <QAction>
+#include <QCoreApplication>
 #include <QLabel>
+#include <QLibraryInfo>
+#include <QLocale>
 #include <QMenu>
 #include <QPushButton>
+#include <QTranslator>
 
 #include <functional>
 #include <type_traits>
@@ -70,6 +74,22 @@ const Caption kCaptions[] = {
 };
 // clang-format on
 
+// Qt's own windows (the file dialogs, the buttons of message boxes) speak the interface language
+// through Qt's Polish catalogue. Without the catalogue they stay English; nothing else changes.
+void useQtTranslation(Language language) {
+    static QTranslator polish;
+    static bool installed = false;
+    const bool wanted = language == Language::Polish;
+    if (wanted == installed)
+        return;
+    if (wanted && polish.isEmpty() &&
+        !polish.load(QLocale(QLocale::Polish), QStringLiteral("qtbase"), QStringLiteral("_"),
+                     QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        return;
+    installed = wanted ? QCoreApplication::installTranslator(&polish)
+                       : !QCoreApplication::removeTranslator(&polish);
+}
+
 } // namespace
 
 void applyLanguage(TfrmMain &frmMain, Language language) {
@@ -77,4 +97,5 @@ void applyLanguage(TfrmMain &frmMain, Language language) {
         const char16_t *text = language == Language::English ? c.english : c.polish;
         c.apply(frmMain, QString::fromUtf16(text));
     }
+    useQtTranslation(language);
 }

@@ -1,3 +1,4 @@
+#include "Application.h"
 #include "CommandLine.h"
 #include "EditorWindows.h"
 #include "ErrorDisplay.h"
@@ -44,9 +45,7 @@ int main(int argc, char *argv[]) {
     }
 
     QApplication app(argc, argv);
-    QApplication::setApplicationName(QString::fromLatin1(kApplicationTitle));
-    QApplication::setApplicationDisplayName(QString::fromLatin1(kApplicationTitle));
-    QApplication::setDesktopFileName(QStringLiteral("example.quorvix.LoadEditor"));
+    nameApplication();
     qle::ignoreFileSizeSignal();
     qle::protectSavesFromSignals();
 

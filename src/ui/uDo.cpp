@@ -13,18 +13,59 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QRegularExpressionValidator>
+#include <QToolTip>
+#include <QValidator>
+
+#include <functional>
 
 namespace {
 
 // Refuses any character a load.def text field cannot hold, typed or pasted, so that what the
-// dialog accepts can always be saved.
+// dialog accepts can always be saved, and says which character it refused.
 class StorableTextValidator : public QValidator {
 public:
-    using QValidator::QValidator;
+    StorableTextValidator(QLineEdit *field, std::function<void(QLineEdit *, QString)> refused)
+        : QValidator(field), m_field(field), m_refused(std::move(refused)) {}
     State validate(QString &input, int &) const override {
-        return qle::firstUnstorable(input) < 0 ? Acceptable : Invalid;
+        const qsizetype bad = qle::firstUnstorable(input);
+        if (bad < 0)
+            return Acceptable;
+        const bool pair = input[bad].isHighSurrogate() && bad + 1 < input.size();
+        m_refused(m_field, input.mid(bad, pair ? 2 : 1));
+        return Invalid;
     }
+
+private:
+    QLineEdit *m_field;
+    std::function<void(QLineEdit *, QString)> m_refused;
+};
+
+// Up to ten digits. Spaces and line breaks are dropped instead of refusing the whole input: a text
+// ID copied from a spreadsheet cell comes with them.
+class TextIdValidator : public QValidator {
+public:
+    using QValidator::QValidator;
+    State validate(QString &input, int &pos) const override {
+        QString digits;
+        int cursor = pos;
+        for (qsizetype i = 0; i < input.size(); ++i) {
+            const QChar c = input[i];
+            if (c.isSpace()) {
+                if (i < pos)
+                    --cursor;
+            } else if (c >= u'0' && c <= u'9') {
+                digits += c;
+            } else {
+                return Invalid;
+            }
+        }
+        if (digits.size() > kTextIdDigits)
+            return Invalid;
+        input = digits;
+        pos = cursor;
+        return Acceptable;
+    }
+    static constexpr int kTextIdDigits = 10;
 };
 
 QLabel *makeLabel(QWidget *parent, const char *name, const QString &text, QPoint at) {
@@ -66,11 +107,15 @@ TfrmDo::TfrmDo(TfrmMain *frmMain)
     lblTextid = makeLabel(gbMain, "lblTextid", QStringLiteral("# Text ID:"), {16, 71});
     edtName = makeEdit(gbMain, "edtName", {88, 13, 245, 21}, qle::kTextFieldSize);
     edtFilename = makeEdit(gbMain, "edtFilename", {88, 40, 245, 21}, qle::kTextFieldSize);
-    edtTextid = makeEdit(gbMain, "edtTextid", {88, 67, 109, 21}, 10);
-    edtName->setValidator(new StorableTextValidator(edtName));
-    edtFilename->setValidator(new StorableTextValidator(edtFilename));
-    edtTextid->setValidator(
-        new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), edtTextid));
+    // The ten-digit limit is the validator's: a length limit on the field would cut a pasted
+    // text ID before its spaces are dropped.
+    edtTextid = makeEdit(gbMain, "edtTextid", {88, 67, 109, 21}, 32767);
+    const auto refused = [this](QLineEdit *field, const QString &character) {
+        refuseCharacter(field, character);
+    };
+    edtName->setValidator(new StorableTextValidator(edtName, refused));
+    edtFilename->setValidator(new StorableTextValidator(edtFilename, refused));
+    edtTextid->setValidator(new TextIdValidator(edtTextid));
     lblName->setBuddy(edtName);
     lblFilename->setBuddy(edtFilename);
     lblTextid->setBuddy(edtTextid);
@@ -121,6 +166,14 @@ void TfrmDo::btnDoClick() {
 
 void TfrmDo::btnCancelClick() {
     clearFields();
+}
+
+void TfrmDo::refuseCharacter(QLineEdit *field, const QString &character) {
+    const QString text =
+        m_frmMain->Polski1->isChecked()
+            ? QString::fromUtf16(u"Znaku '%1' nie można zapisać w load.def").arg(character)
+            : QStringLiteral("'%1' cannot be stored in a load.def").arg(character);
+    QToolTip::showText(field->mapToGlobal(QPoint(0, field->height())), text, field);
 }
 
 void TfrmDo::clearFields() {

@@ -37,5 +37,7 @@ protected:
 
 private:
     void clearFields();
+    // Tells the user, at the field, why a typed or pasted character did not appear.
+    void refuseCharacter(QLineEdit *field, const QString &character);
     TfrmMain *m_frmMain;
 };

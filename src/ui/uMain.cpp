@@ -118,7 +118,7 @@ TfrmMain::TfrmMain(QWidget *parent)
     sbMain->setObjectName(QStringLiteral("sbMain"));
     sbMain->setFixedHeight(kStatusHeight);
     sbMain->setSizeGripEnabled(false);
-    sbText = new QLabel(sbMain);
+    sbText = new ElidedLabel(sbMain);
     sbText->setObjectName(QStringLiteral("sbText"));
     sbText->setTextFormat(Qt::PlainText);
     sbMain->addWidget(sbText, 1);
@@ -179,11 +179,9 @@ TfrmMain::TfrmMain(QWidget *parent)
 
 TfrmMain::~TfrmMain() = default;
 
-QFileDialog *TfrmMain::makeFileDialog(bool forSaving) {
-    auto *dialog = new QFileDialog(this);
+FileDialog *TfrmMain::makeFileDialog(bool forSaving) {
+    auto *dialog = new FileDialog(this);
     dialog->setObjectName(QString::fromLatin1(forSaving ? "dlgSave" : "dlgOpen"));
-    // Qt's own dialog, the same on every desktop, and one the tests can answer.
-    dialog->setOption(QFileDialog::DontUseNativeDialog);
     dialog->setNameFilter(QStringLiteral("load.def (load.def)"));
     dialog->setDefaultSuffix(QStringLiteral("def"));
     dialog->selectFile(QStringLiteral("load.def"));
@@ -209,10 +207,10 @@ void TfrmMain::defSaveAs(const QString &FileName) {
     qle::writeMissionFile(FileName, missions->rows());
 }
 
-QString TfrmMain::choosePath(QFileDialog *dialog) {
-    if (dialog->exec() != QDialog::Accepted || dialog->selectedFiles().isEmpty())
+QString TfrmMain::choosePath(FileDialog *dialog) {
+    if (dialog->exec() != QDialog::Accepted || dialog->chosenPath().isEmpty())
         return {};
-    const QString path = dialog->selectedFiles().constFirst();
+    const QString path = dialog->chosenPath();
     // Offered again the next time the dialog is shown.
     dialog->selectFile(path);
     return path;
@@ -230,7 +228,14 @@ void TfrmMain::defOpen(const QString &FileName) {
     defLoad(FileName);
     btnSave->setEnabled(true);
     defFile = FileName;
+    // Until a name is chosen in Save As, it starts where the opened file is, not in the folder
+    // the program was started from.
+    if (dlgSave->chosenPath().isEmpty())
+        dlgSave->setDirectory(QFileInfo(FileName).absolutePath());
+    // A long path is shown shortened; the whole of it is in the tooltip and, unshortened, the
+    // label's text that screen readers read.
     sbText->setText(QDir::toNativeSeparators(defFile));
+    sbText->setToolTip(sbText->text());
     followEmptySelection();
 }
 

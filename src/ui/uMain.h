@@ -1,13 +1,14 @@
 #pragma once
 
+#include "ElidedLabel.h"
+#include "FileDialog.h"
+
 #include <QMainWindow>
 
 class MissionModel;
 class QAction;
 class QActionGroup;
-class QFileDialog;
 class QItemSelection;
-class QLabel;
 class QMenu;
 class QPushButton;
 class QStatusBar;
@@ -33,7 +34,7 @@ public:
     QPushButton *btnSave;
     QPushButton *btnDelete;
     QStatusBar *sbMain;
-    QLabel *sbText;
+    ElidedLabel *sbText;
     QMenuBar *mnMain;
     QMenu *Plik1;
     QAction *Otwrz1;
@@ -45,8 +46,8 @@ public:
     QActionGroup *languageGroup;
     QMenu *Pomoc1;
     QAction *Oprogramie1;
-    QFileDialog *dlgOpen;
-    QFileDialog *dlgSave;
+    FileDialog *dlgOpen;
+    FileDialog *dlgSave;
 
     // The path of the file last opened; empty until the first Open.
     QString defFile;
@@ -84,9 +85,9 @@ protected:
 private:
     void onSelectionChanged(const QItemSelection &selected, const QItemSelection &deselected);
     void followEmptySelection();
-    QFileDialog *makeFileDialog(bool forSaving);
+    FileDialog *makeFileDialog(bool forSaving);
     // Shows a file dialog; the chosen path, or empty when the user cancelled.
-    QString choosePath(QFileDialog *dialog);
+    QString choosePath(FileDialog *dialog);
     // Connects a control's signal to a handler through the error display.
     template <typename Sender, typename Signal>
     void connectCommand(Sender *sender, Signal signal, void (TfrmMain::*handler)());

@@ -1,0 +1,93 @@
+#include "FileDialog.h"
+
+#include <QAbstractItemView>
+#include <QCompleter>
+#include <QCoreApplication>
+#include <QDialogButtonBox>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QWindow>
+
+FileDialog::FileDialog(QWidget *parent) : QFileDialog(parent) {
+    // Before anything else: the widgets below exist only in Qt's own dialog.
+    setOption(QFileDialog::DontUseNativeDialog);
+    m_name = findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
+    Q_ASSERT(m_name);
+    // Qt decides first whether the name box holds something it can accept; this comes after it
+    // and also counts a file the filter hides.
+    connect(m_name, &QLineEdit::textChanged, this, [this] {
+        auto *buttons = findChild<QDialogButtonBox *>();
+        QPushButton *open = buttons ? buttons->button(QDialogButtonBox::Open) : nullptr;
+        if (open && acceptMode() == AcceptOpen && !typedFile().isEmpty())
+            open->setEnabled(true);
+    });
+    if (QWidget *list = completionList())
+        list->installEventFilter(this);
+}
+
+QWidget *FileDialog::completionList() const {
+    return m_name->completer() ? m_name->completer()->popup() : nullptr;
+}
+
+QString FileDialog::typedFile() const {
+    QString typed = m_name->text();
+    if (typed.isEmpty())
+        return {};
+    if (typed.startsWith(QLatin1String("~/")))
+        typed.replace(0, 1, QDir::homePath());
+    const QString path = QDir::cleanPath(directory().absoluteFilePath(typed));
+    // A name that exists is taken as typed; the default extension is only a fallback.
+    const QFileInfo asTyped(path);
+    if (asTyped.exists())
+        return asTyped.isDir() ? QString() : path;
+    if (defaultSuffix().isEmpty() || !asTyped.suffix().isEmpty())
+        return {};
+    const QFileInfo withSuffix(path + u'.' + defaultSuffix());
+    return withSuffix.exists() && !withSuffix.isDir() ? withSuffix.filePath() : QString();
+}
+
+void FileDialog::accept() {
+    if (acceptMode() == AcceptOpen)
+        m_typedChoice = typedFile();
+    if (m_typedChoice.isEmpty()) {
+        // Folders, "..", names that do not exist and everything of saving are Qt's to handle.
+        QFileDialog::accept();
+        return;
+    }
+    QDialog::accept();
+}
+
+void FileDialog::done(int result) {
+    // The completer's list is a window of its own that holds the keyboard; it must not outlive
+    // the dialog it belongs to.
+    if (QWidget *list = completionList())
+        list->hide();
+    if (result == Accepted)
+        m_chosen = m_typedChoice.isEmpty() ? selectedFiles().value(0) : m_typedChoice;
+    m_typedChoice.clear();
+    QFileDialog::done(result);
+}
+
+bool FileDialog::eventFilter(QObject *watched, QEvent *event) {
+    QWidget *list = completionList();
+    if (watched == list && event->type() == QEvent::MouseButtonPress) {
+        auto *press = static_cast<QMouseEvent *>(event);
+        if (!list->rect().contains(press->position().toPoint())) {
+            // The completer swallows the click that closes its list. A person who clicks Open
+            // or Cancel while the list shows means that button: the click goes on to it.
+            list->hide();
+            QWindow *window = windowHandle();
+            const QPointF local =
+                window ? window->mapFromGlobal(press->globalPosition()) : QPointF();
+            if (window && isVisible() && QRectF(QPointF(), window->size()).contains(local))
+                QCoreApplication::postEvent(
+                    window,
+                    new QMouseEvent(QEvent::MouseButtonPress, local, local, press->globalPosition(),
+                                    press->button(), press->buttons(), press->modifiers(),
+                                    press->pointingDevice()));
+            return true;
+        }
+    }
+    return QFileDialog::eventFilter(watched, event);
+}
