@@ -8,7 +8,7 @@
 #include "format/CodePage.h"
 #include "missionlist/MissionList.h"
 #include "platform/FileIO.h"
-#include "platform/Paths.h"
+#include "platform/Process.h"
 #include "platform/SysUtils.h"
 
 #include <QCommandLineParser>
@@ -17,10 +17,8 @@
 
 #include <cerrno>
 #include <cstdio>
-#include <fcntl.h>
 #include <functional>
 #include <optional>
-#include <sys/stat.h>
 #include <unistd.h>
 
 using namespace qle;
@@ -31,9 +29,6 @@ constexpr int kExitFound = 1;
 constexpr int kExitError = 2;
 const QString kStdio = QStringLiteral("-");
 
-// Which of descriptors 0 to 2 were closed when loaddef started.
-bool g_closedAtStart[3] = {false, false, false};
-
 struct UsageError {
     QString message;
 };
@@ -42,28 +37,11 @@ struct UsageError {
     throw UsageError{message};
 }
 
-// A closed standard descriptor would be taken by the next file opened (Qt opens one at start),
-// and the output would go into that. /dev/null, opened the wrong way round, holds its place: a
-// read or write of it fails, and the message says why.
-void holdClosedStandardStreams() {
-    for (int fd = 0; fd < 3; ++fd) {
-        struct stat st {};
-        if (::fstat(fd, &st) == 0 || errno != EBADF)
-            continue;
-        g_closedAtStart[fd] = true;
-        const int held = ::open("/dev/null", (fd == STDIN_FILENO ? O_WRONLY : O_RDONLY));
-        if (held >= 0 && held != fd) {
-            ::dup2(held, fd);
-            ::close(held);
-        }
-    }
-}
-
 // The message of a failed read of standard input or write of standard output.
 [[noreturn]] void rethrowForStdio(int fd, const EOSError &e) {
     const bool in = fd == STDIN_FILENO;
     const QString name = in ? QStringLiteral("<stdin>") : QStringLiteral("<stdout>");
-    if (g_closedAtStart[fd] && e.errorCode() == EBADF)
+    if (standardStreamClosedAtStart(fd) && e.errorCode() == EBADF)
         throw EOSError(EBADF,
                        QStringLiteral("%1: standard %2 is closed")
                            .arg(name, in ? QStringLiteral("input") : QStringLiteral("output")));
@@ -326,10 +304,8 @@ void printError(const QString &message) {
 
 int main(int argc, char *argv[]) {
     holdClosedStandardStreams();
-    // Arguments are bytes: a file name that is not UTF-8 must reach the system as it came.
-    QStringList arguments;
-    for (int i = 0; i < argc; ++i)
-        arguments += decodePath(argv[i]);
+    // A file name must reach the system as it came, whatever its characters or bytes.
+    const QStringList arguments = programArguments(argc, argv);
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("loaddef"));
     QCoreApplication::setApplicationVersion(QStringLiteral(LOADEDIT_VERSION));

@@ -6,6 +6,7 @@
 
 #include "format/CodePage.h"
 #include "platform/FileIO.h"
+#include "platform/Process.h"
 #include "platform/SysUtils.h"
 
 #include <QApplication>
@@ -24,18 +25,11 @@ int print(std::FILE *stream, const QString &text, int status) {
     return status;
 }
 
-QStringList argumentsAfterProgram(int argc, char *argv[]) {
-    QStringList arguments;
-    for (int i = 1; i < argc; ++i)
-        arguments.append(QString::fromLocal8Bit(argv[i]));
-    return arguments;
-}
-
 } // namespace
 
 int main(int argc, char *argv[]) {
     // Help and version need no display, so they are answered before Qt connects to one.
-    switch (informationRequested(argumentsAfterProgram(argc, argv))) {
+    switch (informationRequested(qle::programArguments(argc, argv).mid(1))) {
     case EditorArguments::Help:
         return print(stdout, editorHelpText(), 0);
     case EditorArguments::Version:

@@ -1,0 +1,29 @@
+#include "Process.h"
+
+#include <windows.h>
+
+#include <shellapi.h>
+
+namespace qle {
+
+QStringList programArguments(int, char *[]) {
+    QStringList arguments;
+    int count = 0;
+    wchar_t **wide = CommandLineToArgvW(GetCommandLineW(), &count);
+    if (!wide)
+        return arguments;
+    for (int i = 0; i < count; ++i)
+        arguments += QString::fromWCharArray(wide[i]);
+    LocalFree(wide);
+    return arguments;
+}
+
+// A Windows program started without a standard handle gets descriptors 0 to 2 that fail every
+// read and write already; a file opened later never takes their place.
+void holdClosedStandardStreams() {}
+
+bool standardStreamClosedAtStart(int) {
+    return false;
+}
+
+} // namespace qle
