@@ -6,6 +6,7 @@
 
 #include <QDir>
 #include <QProcess>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -68,6 +69,9 @@ private slots:
     void saveAndOpenIn_data();
     void saveAndOpenIn();
     void saveKeepsAttributes();
+    void saveWritesThrough_data();
+    void saveWritesThrough();
+    void saveInPlaceWhereFolderRefuses();
     void codePageByNumberOrName_data();
     void codePageByNumberOrName();
     void loaddefRoundTrip();
@@ -212,6 +216,67 @@ void TestWindows::saveKeepsAttributes() {
     QCOMPARE(readBytes(path("load.def")), record("new", "new.tga", 1));
     QCOMPARE(attributes(path("load.def")) & kept, kept);
     expectNoStrayFiles(m_dir->path(), {"load.def"});
+}
+
+void TestWindows::saveWritesThrough_data() {
+    QTest::addColumn<QString>("target");
+    QTest::newRow("NUL") << QStringLiteral("NUL");
+    QTest::newRow("NUL in a folder") << QStringLiteral("folder/nul");
+    QTest::newRow("named pipe")
+        << QStringLiteral("\\\\.\\pipe\\qle-save-%1").arg(GetCurrentProcessId());
+}
+
+// A target that is no file on disk (NUL, a pipe) takes the bytes as they are: there is nothing to
+// replace and no folder for a temporary file.
+void TestWindows::saveWritesThrough() {
+    QFETCH(QString, target);
+    QVERIFY(QDir(m_dir->path()).mkdir("folder"));
+    const bool pipe = target.startsWith(QStringLiteral("\\\\.\\pipe\\"));
+    HANDLE server = INVALID_HANDLE_VALUE;
+    if (pipe) {
+        server = CreateNamedPipeW(target.toStdWString().c_str(), PIPE_ACCESS_INBOUND,
+                                  PIPE_TYPE_BYTE | PIPE_WAIT, 1, 0, 1 << 16, 0, nullptr);
+        QVERIFY(server != INVALID_HANDLE_VALUE);
+    }
+    const auto closeServer = qScopeGuard([server] {
+        if (server != INVALID_HANDLE_VALUE)
+            CloseHandle(server);
+    });
+    const QString file = pipe ? target : path(target);
+    try {
+        writeMissionFile(file, kOneRow);
+    } catch (const EOSError &e) {
+        QFAIL(qPrintable(e.message()));
+    }
+    if (pipe) {
+        QByteArray got(100, '\0');
+        DWORD n = 0;
+        QVERIFY(ReadFile(server, got.data(), DWORD(got.size()), &n, nullptr));
+        got.resize(n);
+        QCOMPARE(got.toHex(), record("new", "new.tga", 1).toHex());
+    }
+    expectNoStrayFiles(m_dir->path(), {"folder"});
+    expectNoStrayFiles(path("folder"), {});
+}
+
+// A folder that refuses new files, with a load.def in it that may be written: the file is
+// rewritten in place. Windows denies this with an access list; Wine, run as root here, only with
+// the folder made immutable from outside, which CTest's fixture does and names in
+// LOADEDIT_LOCKED_FOLDER.
+void TestWindows::saveInPlaceWhereFolderRefuses() {
+    const QString folder = qEnvironmentVariable("LOADEDIT_LOCKED_FOLDER");
+    if (folder.isEmpty())
+        QSKIP("needs a folder that refuses new files (LOADEDIT_LOCKED_FOLDER, set by CTest)");
+    const QString file = QDir(folder).filePath("load.def");
+    writeBytes(file, record("old", "old.tga", 9));
+    QVERIFY(!QFile(QDir(folder).filePath("probe")).open(QIODevice::WriteOnly));
+    try {
+        writeMissionFile(file, kOneRow);
+    } catch (const EOSError &e) {
+        QFAIL(qPrintable(e.message()));
+    }
+    QCOMPARE(readBytes(file).toHex(), record("new", "new.tga", 1).toHex());
+    expectNoStrayFiles(folder, {"load.def"});
 }
 
 void TestWindows::codePageByNumberOrName_data() {

@@ -4,6 +4,7 @@
 
 #include <QDir>
 #include <QRandomGenerator>
+#include <QScopeGuard>
 
 #include <windows.h>
 
@@ -143,6 +144,147 @@ std::wstring resolveLinks(const std::wstring &path) {
     }
 }
 
+// The save in progress, for a console control handler (Ctrl+C, Ctrl+Break, the console window
+// closed) to undo before the process ends. The handler runs on a thread of its own: the lock
+// keeps it from undoing half a step, and it keeps the lock, so the save goes no further.
+struct SaveInProgress {
+    enum Stage { None, Temporary, InPlace };
+    SRWLOCK lock = SRWLOCK_INIT;
+    Stage stage = None;
+    std::wstring temporary;
+    HANDLE file = INVALID_HANDLE_VALUE;
+    QByteArrayView old;
+};
+
+SaveInProgress g_save;
+
+class SaveLocked {
+public:
+    SaveLocked() { AcquireSRWLockExclusive(&g_save.lock); }
+    SaveLocked(const SaveLocked &) = delete;
+    SaveLocked &operator=(const SaveLocked &) = delete;
+    ~SaveLocked() { ReleaseSRWLockExclusive(&g_save.lock); }
+};
+
+bool putBack(HANDLE file, QByteArrayView contents);
+
+BOOL WINAPI undoSaveBeforeExit(DWORD) {
+    AcquireSRWLockExclusive(&g_save.lock);
+    if (g_save.stage == SaveInProgress::Temporary)
+        DeleteFileW(g_save.temporary.c_str());
+    else if (g_save.stage == SaveInProgress::InPlace)
+        putBack(g_save.file, g_save.old);
+    g_save.stage = SaveInProgress::None;
+    // The default handler ends the process as it would have.
+    return FALSE;
+}
+
+// Writes `contents` over the whole file from its start and cuts it there.
+void overwrite(HANDLE file, QByteArrayView contents) {
+    if (!SetFilePointerEx(file, LARGE_INTEGER{}, nullptr, FILE_BEGIN))
+        raiseLastOSError();
+    // In pieces, each under the lock: Ctrl+C is taken between two of them.
+    constexpr qsizetype kPiece = 1 << 20;
+    for (qsizetype at = 0; at < contents.size(); at += kPiece) {
+        const SaveLocked locked;
+        writeHandle(file, contents.sliced(at, std::min(kPiece, contents.size() - at)));
+    }
+    if (!SetEndOfFile(file) || !FlushFileBuffers(file))
+        raiseLastOSError();
+}
+
+bool putBack(HANDLE file, QByteArrayView contents) {
+    try {
+        LARGE_INTEGER start{};
+        if (!SetFilePointerEx(file, start, nullptr, FILE_BEGIN))
+            return false;
+        writeHandle(file, contents);
+        return SetEndOfFile(file) && FlushFileBuffers(file);
+    } catch (const EOSError &) {
+        return false;
+    }
+}
+
+// Anything but a file on disk (NUL, a console, a pipe) is written as it is: there is nothing to
+// replace, and no folder to hold a temporary file.
+bool writeThroughDevice(const std::wstring &target, QByteArrayView bytes) {
+    OwnedHandle device(CreateFileW(target.c_str(), GENERIC_WRITE,
+                                   FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0,
+                                   nullptr));
+    if (!device.valid() || GetFileType(device.get()) == FILE_TYPE_DISK)
+        return false;
+    writeHandle(device.get(), bytes);
+    if (!device.close())
+        raiseLastOSError();
+    return true;
+}
+
+// The one way left when the folder refuses a temporary file: the file itself is rewritten, with
+// nobody else let in meanwhile. Its old bytes are read first and written back if the new ones
+// cannot all be written.
+void writeInPlace(const std::wstring &target, QByteArrayView bytes, const QString &path) {
+    const QString shown = shownPath(path);
+    OwnedHandle file(CreateFileW(target.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr,
+                                 OPEN_EXISTING, 0, nullptr));
+    if (!file.valid()) {
+        const DWORD error = GetLastError();
+        if (error == ERROR_ACCESS_DENIED)
+            throw EOSError(static_cast<int>(error),
+                           QStringLiteral("%1 was not saved: its folder does not allow a "
+                                          "temporary file, and the file cannot be read to keep "
+                                          "its old contents while it is rewritten.")
+                               .arg(shown));
+        throw EOSError(static_cast<int>(error));
+    }
+    LARGE_INTEGER length{};
+    if (!GetFileSizeEx(file.get(), &length))
+        raiseLastOSError();
+    QByteArray old(length.QuadPart, Qt::Uninitialized);
+    for (qsizetype done = 0; done < old.size();) {
+        DWORD got = 0;
+        const auto want = static_cast<DWORD>(std::min<qsizetype>(old.size() - done, 1 << 30));
+        if (!ReadFile(file.get(), old.data() + done, want, &got, nullptr))
+            raiseLastOSError();
+        if (got == 0)
+            throw EOSError(
+                ERROR_HANDLE_EOF,
+                QStringLiteral("%1 ended early: it changed while it was being read.").arg(shown));
+        done += got;
+    }
+
+    {
+        const SaveLocked locked;
+        g_save.file = file.get();
+        g_save.old = old;
+        g_save.stage = SaveInProgress::InPlace;
+    }
+    const auto done = qScopeGuard([] {
+        const SaveLocked locked;
+        g_save.stage = SaveInProgress::None;
+    });
+    try {
+        overwrite(file.get(), bytes);
+        const SaveLocked locked;
+        g_save.stage = SaveInProgress::None;
+    } catch (const EOSError &e) {
+        const SaveLocked locked;
+        const QString reason = osErrorMessage(e.errorCode()).trimmed();
+        if (!putBack(file.get(), old))
+            throw EOSError(e.errorCode(),
+                           QStringLiteral("%1 is damaged: its folder does not allow a temporary "
+                                          "file, writing it in place failed (%2), and so did "
+                                          "writing its old contents back.")
+                               .arg(shown, reason));
+        throw EOSError(e.errorCode(),
+                       QStringLiteral("%1 was not saved: its folder does not allow a temporary "
+                                      "file, and writing it in place failed (%2). Its old "
+                                      "contents were put back.")
+                           .arg(shown, reason));
+    }
+    if (!file.close())
+        raiseLastOSError();
+}
+
 } // namespace
 
 FileHandle &FileHandle::operator=(FileHandle &&other) noexcept {
@@ -259,6 +401,8 @@ void writeFully(int fd, QByteArrayView bytes) {
 
 void writeFileAtomically(const QString &path, QByteArrayView bytes) {
     std::wstring target = extendedPath(path);
+    if (target.starts_with(LR"(\\.\)") && writeThroughDevice(target, bytes))
+        return;
     WIN32_FILE_ATTRIBUTE_DATA info{};
     const bool exists = GetFileAttributesExW(target.c_str(), GetFileExInfoStandard, &info);
     if (!exists && GetLastError() != ERROR_FILE_NOT_FOUND)
@@ -282,8 +426,12 @@ void writeFileAtomically(const QString &path, QByteArrayView bytes) {
                                       nullptr, OPEN_EXISTING, 0, nullptr));
         if (!probe.valid())
             raiseLastOSError();
-        if (GetFileType(probe.get()) != FILE_TYPE_DISK)
-            refuseNotRegular(path);
+        if (GetFileType(probe.get()) != FILE_TYPE_DISK) {
+            probe.close();
+            if (!writeThroughDevice(target, bytes))
+                refuseNotRegular(path);
+            return;
+        }
         keptAttributes =
             info.dwFileAttributes & (FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM |
                                      FILE_ATTRIBUTE_ARCHIVE | FILE_ATTRIBUTE_NOT_CONTENT_INDEXED);
@@ -297,11 +445,31 @@ void writeFileAtomically(const QString &path, QByteArrayView bytes) {
         tempPath = folder + L"~qle" +
                    QString::number(QRandomGenerator::global()->generate(), 16).toStdWString() +
                    L".tmp";
-        temp.reset(CreateFileW(tempPath.c_str(), GENERIC_WRITE | DELETE, 0, nullptr, CREATE_NEW,
-                               keptAttributes ? keptAttributes : FILE_ATTRIBUTE_NORMAL, nullptr));
-        if (!temp.valid() && (GetLastError() != ERROR_FILE_EXISTS || attempt == 100))
-            raiseLastOSError();
+        DWORD error = ERROR_SUCCESS;
+        {
+            const SaveLocked locked;
+            temp.reset(CreateFileW(tempPath.c_str(), GENERIC_WRITE | DELETE, 0, nullptr, CREATE_NEW,
+                                   keptAttributes ? keptAttributes : FILE_ATTRIBUTE_NORMAL,
+                                   nullptr));
+            if (temp.valid()) {
+                g_save.temporary = tempPath;
+                g_save.stage = SaveInProgress::Temporary;
+                break;
+            }
+            error = GetLastError();
+        }
+        if (error == ERROR_ACCESS_DENIED && exists) {
+            // The file may be written (checked above); only its folder refuses.
+            writeInPlace(target, bytes, path);
+            return;
+        }
+        if (error != ERROR_FILE_EXISTS || attempt == 100)
+            throw EOSError(static_cast<int>(error));
     }
+    const auto done = qScopeGuard([] {
+        const SaveLocked locked;
+        g_save.stage = SaveInProgress::None;
+    });
 
     auto fail = [&](DWORD code) {
         temp.close();
@@ -319,6 +487,7 @@ void writeFileAtomically(const QString &path, QByteArrayView bytes) {
     // ReplaceFileW keeps the replaced file's attributes, security and creation time. File
     // systems that cannot replace (some network shares) get a plain rename over the file.
     const DWORD moveFlags = MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH;
+    const SaveLocked locked;
     if (exists && !ReplaceFileW(target.c_str(), tempPath.c_str(), nullptr,
                                 REPLACEFILE_IGNORE_MERGE_ERRORS, nullptr, nullptr)) {
         const DWORD error = GetLastError();
@@ -337,6 +506,10 @@ void adviseHugePages(void *, qint64) {
 
 void ignoreFileSizeSignal() {
     // Windows has no signal for a file size limit.
+}
+
+void protectSavesFromSignals() {
+    SetConsoleCtrlHandler(undoSaveBeforeExit, TRUE);
 }
 
 } // namespace qle
