@@ -38,6 +38,15 @@ foreach(_plugin platforms/qwindows.dll styles/qwindowsvistastyle.dll imageformat
     file(COPY ${_qt_prefix}/plugins/${_plugin} DESTINATION ${_stage}/${_folder})
     install(FILES ${_stage}/${_plugin} DESTINATION ${_folder})
 endforeach()
+# Qt's own dialogs speak Polish with the interface through Qt's catalogue, which this Qt lacks;
+# Debian's (qt6-translations-l10n, the same Qt version) serves, a .qm being the same everywhere.
+# Beside the programs, as windeployqt lays it out, Qt finds it under translations/.
+set(_qm /usr/share/qt6/translations/qtbase_pl.qm)
+if(NOT EXISTS ${_qm})
+    message(FATAL_ERROR "${_qm} is missing: install qt6-translations-l10n")
+endif()
+file(COPY ${_qm} DESTINATION ${_stage}/translations)
+install(FILES ${_stage}/translations/qtbase_pl.qm DESTINATION translations)
 # The tests draw offscreen and link Qt Test; neither ships.
 file(COPY ${_qt_prefix}/plugins/platforms/qoffscreen.dll DESTINATION ${_stage}/platforms)
 file(COPY ${_qt_prefix}/bin/Qt6Test.dll DESTINATION ${_stage})

@@ -24,6 +24,7 @@
 #include <QPushButton>
 #include <QScopeGuard>
 #include <QStatusBar>
+#include <QSysInfo>
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
@@ -647,15 +648,17 @@ void TestEditor::longPathKeepsWindowSize() {
     QCOMPARE(f.size(), before);
     QCOMPARE(f.centralWidget()->size(), QSize(428, 314 - 19));
     QCOMPARE(f.sbMain->width(), 428);
+    // The status bar names the file as the system writes paths (backslashes on Windows).
+    const QString native = QDir::toNativeSeparators(file);
     const QString shown = f.sbText->shownText();
-    QVERIFY2(shown.size() < file.size(), qPrintable(shown));
-    QVERIFY(shown.startsWith(file.left(4)));
-    QVERIFY(shown.endsWith(QStringLiteral("/load.def")));
+    QVERIFY2(shown.size() < native.size(), qPrintable(shown));
+    QVERIFY(shown.startsWith(native.left(4)));
+    QVERIFY(shown.endsWith(QDir::toNativeSeparators(QStringLiteral("/load.def"))));
     QVERIFY(f.sbText->fontMetrics().horizontalAdvance(shown) <= f.sbText->width());
-    QCOMPARE(f.sbText->toolTip(), file);
+    QCOMPARE(f.sbText->toolTip(), native);
     QAccessibleInterface *reader = QAccessible::queryAccessibleInterface(f.sbText);
     QVERIFY(reader);
-    QCOMPARE(reader->text(QAccessible::Name), file);
+    QCOMPARE(reader->text(QAccessible::Name), native);
 }
 
 namespace {
@@ -740,6 +743,9 @@ void TestEditor::openTakesTypedNames() {
     QFETCH(QString, typed);
     QFETCH(QString, opened);
     QFETCH(QString, message);
+    if (typed.startsWith(QStringLiteral("/dev/")) &&
+        QSysInfo::productType() == QStringLiteral("windows"))
+        QSKIP("Windows has no /dev; tst_windows refuses its devices (NUL) by name");
     TfrmMain &f = m_w->frmMain;
     writeBytes(path("load.def"), fiveRecords());
     writeBytes(path("backup.def"), record("backup", "b.tga", 1));
