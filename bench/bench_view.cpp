@@ -2,6 +2,7 @@
 // end, selecting everything, and deleting every other row and then all of them.
 #include "EditorWindows.h"
 #include "MissionModel.h"
+#include "MissionView.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

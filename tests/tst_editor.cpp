@@ -2,6 +2,7 @@
 #include "ErrorDisplay.h"
 #include "Fonts.h"
 #include "MissionModel.h"
+#include "MissionView.h"
 
 #include "format/Record.h"
 #include "missionlist/MissionList.h"
@@ -20,6 +21,7 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QScopeGuard>
+#include <QScrollBar>
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
@@ -100,6 +102,22 @@ QByteArray fiveRecords() {
     return bytes;
 }
 
+// Rows "m<i>", "m<i>.tga", "<i>", so that a row tells where it came from.
+QList<MissionRow> numberedRows(int count) {
+    QList<MissionRow> list;
+    for (int i = 0; i < count; ++i)
+        list.append(MissionRow(QStringLiteral("m%1").arg(i), QStringLiteral("m%1.tga").arg(i),
+                               QString::number(i)));
+    return list;
+}
+
+QList<int> rowNumbers(const QList<MissionRow> &list) {
+    QList<int> numbers;
+    for (const MissionRow &row : list)
+        numbers.append(row.textid().toInt());
+    return numbers;
+}
+
 using CaptionGetter = std::function<QString(EditorWindows &)>;
 
 struct CaptionCase {
@@ -159,6 +177,9 @@ private slots:
     void saveAsEmptyListWritesEmptyFile();
     void failedSaveShowsMessageAndKeepsFile();
     void deleteRemovesSelectedRowsInOrder();
+    void deleteCountsEachRowOnce();
+    void deleteKeepsCurrentRowAndScroll_data();
+    void deleteKeepsCurrentRowAndScroll();
     void selectionDrivesModifyAndDelete();
     void addAppendsAndCancelChangesNothing();
     void modifyEditsFirstSelectedRow();
@@ -378,6 +399,54 @@ void TestEditor::deleteRemovesSelectedRowsInOrder() {
                                         MissionRow(u"m5", u"m5.tga", u"5")}));
     QVERIFY(!m_w->frmMain.btnMod->isEnabled());
     QVERIFY(!m_w->frmMain.btnDelete->isEnabled());
+}
+
+void TestEditor::deleteCountsEachRowOnce() {
+    TfrmMain &f = m_w->frmMain;
+    f.missions->setRows(numberedRows(10));
+    // Two ranges that share rows 2 and 3.
+    QItemSelection selection;
+    selection.append(QItemSelectionRange(f.missions->index(1, 0), f.missions->index(3, 2)));
+    selection.append(QItemSelectionRange(f.missions->index(2, 0), f.missions->index(5, 2)));
+    f.lvMain->selectionModel()->select(selection, QItemSelectionModel::Select);
+    f.btnDelete->click();
+    QCOMPARE(rowNumbers(rows()), (QList<int>{0, 6, 7, 8, 9}));
+}
+
+void TestEditor::deleteKeepsCurrentRowAndScroll_data() {
+    QTest::addColumn<int>("step");
+    QTest::addColumn<int>("current");
+    QTest::addColumn<int>("currentAfter");
+    // Every `step`-th row of the first 80 is deleted; the current row is not selected.
+    QTest::newRow("few runs, current below them") << 20 << 150 << 146;
+    QTest::newRow("many runs, current below them") << 2 << 150 << 110;
+    QTest::newRow("many runs, current among them") << 2 << 41 << 20;
+    QTest::newRow("many runs, current deleted") << 2 << 40 << 19;
+    QTest::newRow("many runs, first row deleted and current") << 2 << 0 << 0;
+}
+
+void TestEditor::deleteKeepsCurrentRowAndScroll() {
+    QFETCH(int, step);
+    QFETCH(int, current);
+    QFETCH(int, currentAfter);
+    TfrmMain &f = m_w->frmMain;
+    f.missions->setRows(numberedRows(200));
+    QItemSelection selection;
+    for (int r = 0; r < 80; r += step)
+        selection.select(f.missions->index(r, 0), f.missions->index(r, 2));
+    f.lvMain->selectionModel()->select(selection, QItemSelectionModel::Select);
+    f.lvMain->selectionModel()->setCurrentIndex(f.missions->index(current, 1),
+                                                QItemSelectionModel::NoUpdate);
+    f.lvMain->verticalScrollBar()->setValue(50);
+    const int left = 200 - 80 / step;
+
+    f.btnDelete->click();
+    QCOMPARE(f.missions->rowCount(), left);
+    QCOMPARE(f.lvMain->currentIndex().row(), currentAfter);
+    QCOMPARE(f.lvMain->currentIndex().column(), 1);
+    QCOMPARE(f.lvMain->verticalScrollBar()->value(), 50);
+    QVERIFY(!f.lvMain->selectionModel()->hasSelection());
+    QVERIFY(!f.btnMod->isEnabled() && !f.btnDelete->isEnabled());
 }
 
 void TestEditor::selectionDrivesModifyAndDelete() {

@@ -2,7 +2,9 @@
 
 #include "ErrorDisplay.h"
 #include "Languages.h"
+#include "MissionEdits.h"
 #include "MissionModel.h"
+#include "MissionView.h"
 #include "uDo.h"
 
 #include "missionlist/MissionList.h"
@@ -20,6 +22,7 @@
 #include <QPushButton>
 #include <QStatusBar>
 #include <QTableView>
+#include <QUndoStack>
 
 #include <algorithm>
 
@@ -68,7 +71,8 @@ TfrmMain::TfrmMain(QWidget *parent)
     setCentralWidget(client);
 
     missions = new MissionModel(this);
-    lvMain = new QTableView(client);
+    undoStack = new QUndoStack(this);
+    lvMain = new MissionView(client);
     lvMain->setObjectName(QStringLiteral("lvMain"));
     lvMain->setGeometry(8, 8, 412, 249);
     lvMain->setFont(pixelFont(QStringLiteral("Verdana"), 11));
@@ -172,6 +176,11 @@ TfrmMain::TfrmMain(QWidget *parent)
 
 TfrmMain::~TfrmMain() = default;
 
+void TfrmMain::pushEdit(std::unique_ptr<MissionEdit> edit) {
+    edit->apply();
+    undoStack->push(edit.release());
+}
+
 QFileDialog *TfrmMain::makeFileDialog(bool forSaving) {
     auto *dialog = new QFileDialog(this);
     dialog->setObjectName(QString::fromLatin1(forSaving ? "dlgSave" : "dlgOpen"));
@@ -233,11 +242,9 @@ void TfrmMain::btnSaveasClick() {
 }
 
 void TfrmMain::btnDeleteClick() {
-    QList<int> rows;
-    for (const QItemSelectionRange &range : lvMain->selectionModel()->selection())
-        for (int r = range.top(); r <= range.bottom(); ++r)
-            rows.append(r);
-    missions->removeRowSet(std::move(rows));
+    QList<int> rows = lvMain->selectedRowSet();
+    if (!rows.isEmpty())
+        pushEdit(std::make_unique<DeleteMissions>(missions, lvMain, std::move(rows)));
     followEmptySelection();
 }
 

@@ -2,7 +2,11 @@
 
 #include <QMainWindow>
 
+#include <memory>
+
+class MissionEdit;
 class MissionModel;
+class MissionView;
 class QAction;
 class QActionGroup;
 class QFileDialog;
@@ -11,7 +15,7 @@ class QLabel;
 class QMenu;
 class QPushButton;
 class QStatusBar;
-class QTableView;
+class QUndoStack;
 class TfrmDo;
 
 inline constexpr const char *kAboutAddress = "https://quorvix.example/load-editor";
@@ -25,8 +29,10 @@ public:
     // The entry dialog that Add and Modify show; set once, right after it is created.
     TfrmDo *frmDo = nullptr;
 
-    QTableView *lvMain;
+    MissionView *lvMain;
     MissionModel *missions;
+    // Every change of the list goes through it; its clean state is "nothing unsaved".
+    QUndoStack *undoStack;
     QPushButton *btnMod;
     QPushButton *btnAdd;
     QPushButton *btnSaveas;
@@ -74,6 +80,8 @@ protected:
     void keyPressEvent(QKeyEvent *event) override;
 
 private:
+    // Makes the change and puts it on the undo stack.
+    void pushEdit(std::unique_ptr<MissionEdit> edit);
     void onSelectionChanged(const QItemSelection &selected, const QItemSelection &deselected);
     void followEmptySelection();
     QFileDialog *makeFileDialog(bool forSaving);
