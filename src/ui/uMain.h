@@ -1,12 +1,13 @@
 #pragma once
 
+#include "MissionView.h"
+
 #include <QMainWindow>
 
 #include <memory>
 
 class MissionEdit;
 class MissionModel;
-class MissionView;
 class QAction;
 class QActionGroup;
 class QFileDialog;
