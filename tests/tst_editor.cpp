@@ -184,6 +184,8 @@ private slots:
     void addAppendsAndCancelChangesNothing();
     void modifyEditsFirstSelectedRow();
     void closingOtherwiseKeepsFields();
+    void dialogErrorsReachErrorDisplay_data();
+    void dialogErrorsReachErrorDisplay();
     void fieldLimits_data();
     void fieldLimits();
     void enterPressesAdd();
@@ -527,6 +529,34 @@ void TestEditor::closingOtherwiseKeepsFields() {
     m_w->frmMain.btnAdd->click();
     QCOMPARE(rows().size(), 0);
     QCOMPARE(d.edtName->text(), QStringLiteral("kept"));
+}
+
+void TestEditor::dialogErrorsReachErrorDisplay_data() {
+    QTest::addColumn<bool>("modify");
+    QTest::newRow("Add") << false;
+    QTest::newRow("Modify") << true;
+}
+
+// A failure inside the dialog's command is shown like any other, not thrown into Qt's event loop.
+void TestEditor::dialogErrorsReachErrorDisplay() {
+    QFETCH(bool, modify);
+    TfrmMain &f = m_w->frmMain;
+    f.missions->setRows(numberedRows(3));
+    const auto fail = [] { throw std::runtime_error("The list refused the row"); };
+    connect(f.missions, &QAbstractItemModel::rowsInserted, this, fail);
+    connect(f.missions, &QAbstractItemModel::dataChanged, this, fail);
+    if (modify)
+        selectRows({1});
+    QString message;
+    runDialog(
+        [&message](TfrmDo &d) {
+            d.edtName->setText("x");
+            readMessage(&message);
+        },
+        &TfrmDo::btnDo);
+    (modify ? f.btnMod : f.btnAdd)->click();
+    QCOMPARE(message, QStringLiteral("The list refused the row."));
+    QVERIFY(!f.frmDo->isVisible());
 }
 
 void TestEditor::fieldLimits_data() {

@@ -76,13 +76,14 @@ public:
 
     static QString aboutText();
 
+    // Makes a change of the list and puts it on the undo stack.
+    void pushEdit(std::unique_ptr<MissionEdit> edit);
+
 protected:
     void showEvent(QShowEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
 
 private:
-    // Makes the change and puts it on the undo stack.
-    void pushEdit(std::unique_ptr<MissionEdit> edit);
     void onSelectionChanged(const QItemSelection &selected, const QItemSelection &deselected);
     void followEmptySelection();
     QFileDialog *makeFileDialog(bool forSaving);
