@@ -31,6 +31,7 @@
 
 #include <functional>
 
+using qle::MissionList;
 using qle::MissionRow;
 
 using testfiles::readBytes;
@@ -189,6 +190,10 @@ private slots:
     void fieldLimits_data();
     void fieldLimits();
     void enterPressesAdd();
+    void unsavedChangesQuestion_data();
+    void unsavedChangesQuestion();
+    void openAsksBeforeReplacingChanges_data();
+    void openAsksBeforeReplacingChanges();
     void aboutText();
     void errorDisplayAppendsPeriod_data();
     void errorDisplayAppendsPeriod();
@@ -609,6 +614,167 @@ void TestEditor::enterPressesAdd() {
     m_w->frmMain.lvMain->setFocus();
     QTest::keyClick(m_w->frmMain.lvMain, Qt::Key_Return);
     QVERIFY(shown);
+}
+
+// Answers the unsaved-changes question with `answer`, noting its text, then runs `then` to set up
+// the answers to whatever comes next.
+void answerQuestion(QMessageBox::StandardButton answer, QString *text,
+                    std::function<void()> then = {}) {
+    whenModal<QMessageBox>([answer, text, then](QMessageBox *box) {
+        *text = box->text();
+        QCOMPARE(box->windowTitle(), QStringLiteral("Quorvix Load Editor"));
+        QCOMPARE(box->standardButtons(),
+                 QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel);
+        if (then)
+            then();
+        box->button(answer)->click();
+    });
+}
+
+void TestEditor::unsavedChangesQuestion_data() {
+    QTest::addColumn<QString>("edit");
+    QTest::addColumn<bool>("opened");
+    QTest::addColumn<bool>("closeBox");
+    QTest::addColumn<int>("answer");
+    QTest::addColumn<QString>("saveAs");
+    QTest::addColumn<bool>("closes");
+    QTest::addColumn<bool>("written");
+    QTest::addColumn<QString>("question");
+    const int none = 0;
+    const int save = QMessageBox::Save;
+    const int discard = QMessageBox::Discard;
+    const int cancel = QMessageBox::Cancel;
+    const QString ask = QStringLiteral("Save changes to missions.def?");
+    const QString askNew = QStringLiteral("Save changes to load.def?");
+    // clang-format off
+    QTest::newRow("nothing changed")        << ""         << true  << false << none    << "" << true  << false << "";
+    QTest::newRow("Add, cancel")            << "add"      << true  << false << cancel  << "" << false << false << ask;
+    QTest::newRow("Add, close box, cancel") << "add"      << true  << true  << cancel  << "" << false << false << ask;
+    QTest::newRow("Add, discard")           << "add"      << true  << true  << discard << "" << true  << false << ask;
+    QTest::newRow("Delete, save")           << "delete"   << true  << false << save    << "" << true  << true  << ask;
+    QTest::newRow("Modify, close box, save")<< "modify"   << true  << true  << save    << "" << true  << true  << ask;
+    QTest::newRow("save fails")             << "add bad"  << true  << false << save    << "" << false << false << ask;
+    QTest::newRow("no file, Save As")       << "add"      << false << false << save    << "choose" << true << true << askNew;
+    QTest::newRow("no file, Save As cancelled") << "add"  << false << false << save    << "cancel" << false << false << askNew;
+    QTest::newRow("saved by Save As")       << "add saved"<< true  << false << none    << "" << true  << false << "";
+    QTest::newRow("in Polish")              << "add pl"   << true  << false << cancel  << "" << false << false
+                                            << QString::fromUtf8("Zapisać zmiany w missions.def?");
+    // clang-format on
+}
+
+// Finish and the window's close box ask before unsaved changes are lost.
+void TestEditor::unsavedChangesQuestion() {
+    QFETCH(QString, edit);
+    QFETCH(bool, opened);
+    QFETCH(bool, closeBox);
+    QFETCH(int, answer);
+    QFETCH(QString, saveAs);
+    QFETCH(bool, closes);
+    QFETCH(bool, written);
+    QFETCH(QString, question);
+    TfrmMain &f = m_w->frmMain;
+    const QString file = path(opened ? "missions.def" : "new.def");
+    if (opened) {
+        writeBytes(file, fiveRecords());
+        open(file);
+    }
+    if (edit.startsWith("add")) {
+        const bool bad = edit == "add bad";
+        runDialog(
+            [bad](TfrmDo &d) {
+                d.edtName->setText("new");
+                d.edtTextid->setText(bad ? "" : "6");
+            },
+            &TfrmDo::btnDo);
+        f.btnAdd->click();
+    } else if (edit == "delete") {
+        selectRows({0});
+        f.btnDelete->click();
+    } else if (edit == "modify") {
+        selectRows({1});
+        runDialog([](TfrmDo &d) { d.edtName->setText("changed"); }, &TfrmDo::btnDo);
+        f.btnMod->click();
+    }
+    if (edit == "add saved") {
+        chooseFile(path("copy.def"));
+        f.btnSaveas->click();
+    }
+    if (edit == "add pl")
+        f.Polski1->trigger();
+    const MissionList before = rows();
+
+    QString asked;
+    QString error;
+    if (answer != 0)
+        answerQuestion(QMessageBox::StandardButton(answer), &asked, [&] {
+            if (saveAs == "choose")
+                chooseFile(file);
+            else if (saveAs == "cancel")
+                cancelFileDialog();
+            if (edit == "add bad")
+                readMessage(&error);
+        });
+    if (closeBox)
+        f.close();
+    else
+        f.Zakocz1->trigger();
+    QCOMPARE(asked, question);
+    QCOMPARE(f.isVisible(), !closes);
+    QCOMPARE(rows(), before);
+    if (edit == "add bad")
+        QCOMPARE(error, QStringLiteral("'''' is not a valid integer value."));
+    if (written)
+        QCOMPARE(qle::decodeMissions(readBytes(file)), before);
+    else if (opened)
+        QCOMPARE(readBytes(file), fiveRecords());
+    else
+        QVERIFY(!QFile::exists(file));
+}
+
+void TestEditor::openAsksBeforeReplacingChanges_data() {
+    QTest::addColumn<bool>("changed");
+    QTest::addColumn<int>("answer");
+    QTest::addColumn<bool>("replaced");
+    QTest::newRow("nothing changed") << false << 0 << true;
+    QTest::newRow("cancel keeps the list") << true << int(QMessageBox::Cancel) << false;
+    QTest::newRow("discard") << true << int(QMessageBox::Discard) << true;
+    QTest::newRow("save") << true << int(QMessageBox::Save) << true;
+}
+
+void TestEditor::openAsksBeforeReplacingChanges() {
+    QFETCH(bool, changed);
+    QFETCH(int, answer);
+    QFETCH(bool, replaced);
+    TfrmMain &f = m_w->frmMain;
+    QVERIFY(QDir(m_dir->path()).mkdir("b"));
+    writeBytes(path("load.def"), fiveRecords());
+    writeBytes(path("b/load.def"), record("other", "other.tga", 9));
+    open(path("load.def"));
+    if (changed) {
+        selectRows({0});
+        f.btnDelete->click();
+    }
+    const MissionList before = rows();
+
+    QString asked;
+    if (answer != 0)
+        answerQuestion(QMessageBox::StandardButton(answer), &asked, [&] {
+            if (replaced)
+                chooseFile(path("b/load.def"));
+        });
+    else
+        chooseFile(path("b/load.def"));
+    f.Otwrz1->trigger();
+    QCOMPARE(asked, answer ? QStringLiteral("Save changes to load.def?") : QString());
+    QCOMPARE(f.defFile, path(replaced ? "b/load.def" : "load.def"));
+    QCOMPARE(rows(),
+             replaced ? QList<MissionRow>{MissionRow(u"other", u"other.tga", u"9")} : before);
+    QCOMPARE(readBytes(path("load.def")),
+             answer == QMessageBox::Save ? fiveRecords().mid(68) : fiveRecords());
+
+    // A file just opened has nothing unsaved.
+    if (replaced)
+        QVERIFY(f.close());
 }
 
 void TestEditor::aboutText() {

@@ -11,7 +11,9 @@
 
 #include <QAction>
 #include <QActionGroup>
+#include <QCloseEvent>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
@@ -220,25 +222,70 @@ QString TfrmMain::choosePath(QFileDialog *dialog) {
     return path;
 }
 
+void TfrmMain::defOpen(const QString &FileName) {
+    defLoad(FileName);
+    btnSave->setEnabled(true);
+    defFile = FileName;
+    sbText->setText(QDir::toNativeSeparators(defFile));
+    followEmptySelection();
+    // A new document: nothing to undo, nothing unsaved.
+    undoStack->clear();
+    undoStack->setClean();
+}
+
 void TfrmMain::Otwrz1Click() {
+    if (!defQuerySave())
+        return;
     const QString path = choosePath(dlgOpen);
     if (path.isEmpty())
         return;
-    defLoad(path);
-    btnSave->setEnabled(true);
-    defFile = path;
-    sbText->setText(QDir::toNativeSeparators(defFile));
-    followEmptySelection();
+    defOpen(path);
+}
+
+bool TfrmMain::saveList(const QString &path) {
+    try {
+        defSaveAs(path);
+    } catch (...) {
+        showCurrentException(this);
+        return false;
+    }
+    undoStack->setClean();
+    return true;
+}
+
+bool TfrmMain::defQuerySave() {
+    if (undoStack->isClean())
+        return true;
+    const QString name =
+        defFile.isEmpty() ? QStringLiteral("load.def") : QFileInfo(defFile).fileName();
+    const QString question = Polski1->isChecked() ? QStringLiteral("Zapisać zmiany w %1?")
+                                                  : QStringLiteral("Save changes to %1?");
+    QMessageBox box(QMessageBox::Warning, QString::fromLatin1(kApplicationTitle),
+                    question.arg(name),
+                    QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel, this);
+    box.setObjectName(QStringLiteral("querySaveBox"));
+    box.setTextFormat(Qt::PlainText);
+    box.setDefaultButton(QMessageBox::Save);
+    switch (box.exec()) {
+    case QMessageBox::Discard:
+        return true;
+    case QMessageBox::Save: {
+        const QString path = defFile.isEmpty() ? choosePath(dlgSave) : defFile;
+        return !path.isEmpty() && saveList(path);
+    }
+    default:
+        return false;
+    }
 }
 
 void TfrmMain::btnSaveClick() {
-    defSaveAs(defFile);
+    saveList(defFile);
 }
 
 void TfrmMain::btnSaveasClick() {
     const QString path = choosePath(dlgSave);
     if (!path.isEmpty())
-        defSaveAs(path);
+        saveList(path);
 }
 
 void TfrmMain::btnDeleteClick() {
@@ -324,6 +371,15 @@ void TfrmMain::showEvent(QShowEvent *event) {
     QMainWindow::showEvent(event);
     if (!event->spontaneous())
         FormShow();
+}
+
+void TfrmMain::closeEvent(QCloseEvent *event) {
+    bool close = false;
+    runCommand(this, [&] { close = defQuerySave(); });
+    if (close)
+        QMainWindow::closeEvent(event);
+    else
+        event->ignore();
 }
 
 void TfrmMain::keyPressEvent(QKeyEvent *event) {

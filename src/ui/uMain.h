@@ -60,6 +60,11 @@ public:
 
     void defLoad(const QString &FileName);
     void defSaveAs(const QString &FileName);
+    // Asks whether to save unsaved changes. True when it is fine to go on: nothing unsaved, saved,
+    // or discarded; false when the user cancelled, or the save failed or its Save As was cancelled.
+    bool defQuerySave();
+    // Everything Open does once a file is chosen.
+    void defOpen(const QString &FileName);
 
     void Otwrz1Click();
     void btnSaveClick();
@@ -82,10 +87,13 @@ public:
 protected:
     void showEvent(QShowEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
 
 private:
     void onSelectionChanged(const QItemSelection &selected, const QItemSelection &deselected);
     void followEmptySelection();
+    // Saves the list; a failure is shown and gives false. A saved list has nothing unsaved.
+    bool saveList(const QString &path);
     QFileDialog *makeFileDialog(bool forSaving);
     // Shows a file dialog; the chosen path, or empty when the user cancelled.
     QString choosePath(QFileDialog *dialog);
