@@ -7,6 +7,7 @@
 #include "format/Record.h"
 #include "missionlist/MissionList.h"
 #include "platform/FileIO.h"
+#include "platform/SysUtils.h"
 
 #include <QAction>
 #include <QApplication>
@@ -177,6 +178,8 @@ private slots:
     void saveAsThenSaveWritesOpenedFile();
     void saveAsEmptyListWritesEmptyFile();
     void failedSaveShowsMessageAndKeepsFile();
+    void saveStoppedAtRowShowsIt_data();
+    void saveStoppedAtRowShowsIt();
     void deleteRemovesSelectedRowsInOrder();
     void deleteCountsEachRowOnce();
     void deleteKeepsCurrentRowAndScroll_data();
@@ -395,6 +398,50 @@ void TestEditor::failedSaveShowsMessageAndKeepsFile() {
     QCOMPARE(message, QStringLiteral("'''' is not a valid integer value."));
     QCOMPARE(readBytes(path("load.def")), fiveRecords());
     QCOMPARE(rows().size(), 6);
+}
+
+void TestEditor::saveStoppedAtRowShowsIt_data() {
+    QTest::addColumn<MissionRow>("bad");
+    QTest::addColumn<bool>("saveAs");
+    QTest::newRow("text ID not a number") << MissionRow(u"m", u"m.tga", u"") << false;
+    QTest::newRow("character the code page lacks")
+        << MissionRow(QString::fromUtf8("m日"), u"m.tga", u"1") << true;
+    QTest::newRow("text too long") << MissionRow(QString(33, u'm'), u"m.tga", u"1") << false;
+}
+
+// The save's message stays as it is; afterwards the row that stopped it is selected and in view.
+void TestEditor::saveStoppedAtRowShowsIt() {
+    QFETCH(MissionRow, bad);
+    QFETCH(bool, saveAs);
+    TfrmMain &f = m_w->frmMain;
+    writeBytes(path("load.def"), fiveRecords());
+    open(path("load.def"));
+    MissionList list = numberedRows(1000);
+    list[700] = bad;
+    f.missions->setRows(list);
+    selectRows({2});
+    QString expected;
+    try {
+        qle::encodeMissions(list);
+    } catch (const qle::Exception &e) {
+        expected = errorDisplayText(e.message());
+    }
+
+    QString message;
+    readMessage(&message);
+    if (saveAs) {
+        chooseFile(path("copy.def"));
+        f.btnSaveas->click();
+    } else {
+        f.btnSave->click();
+    }
+    QCOMPARE(message, expected);
+    QCOMPARE(f.lvMain->selectedRowSet(), QList<int>{700});
+    QCOMPARE(f.lvMain->currentIndex().row(), 700);
+    const QRect shown = f.lvMain->visualRect(f.missions->index(700, 0));
+    QVERIFY(f.lvMain->viewport()->rect().contains(shown));
+    QVERIFY(f.btnMod->isEnabled() && f.btnDelete->isEnabled());
+    QCOMPARE(readBytes(path("load.def")), fiveRecords());
 }
 
 void TestEditor::deleteRemovesSelectedRowsInOrder() {

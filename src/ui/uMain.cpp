@@ -8,6 +8,7 @@
 #include "uDo.h"
 
 #include "missionlist/MissionList.h"
+#include "platform/SysUtils.h"
 
 #include <QAction>
 #include <QActionGroup>
@@ -245,6 +246,15 @@ void TfrmMain::Otwrz1Click() {
 bool TfrmMain::saveList(const QString &path) {
     try {
         defSaveAs(path);
+    } catch (const qle::EConvertError &e) {
+        showCurrentException(this);
+        // Among a million rows the one that stopped the save is otherwise hard to find.
+        if (e.row() >= 0) {
+            const int row = int(e.row());
+            lvMain->selectRowSet({row}, row);
+            lvMain->scrollTo(missions->index(row, 0), QAbstractItemView::PositionAtCenter);
+        }
+        return false;
     } catch (...) {
         showCurrentException(this);
         return false;
