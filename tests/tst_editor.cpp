@@ -193,6 +193,9 @@ private slots:
     void fieldLimits_data();
     void fieldLimits();
     void enterPressesAdd();
+    void addShowsNewRow();
+    void keysAndDoubleClick_data();
+    void keysAndDoubleClick();
     void unsavedChangesQuestion_data();
     void unsavedChangesQuestion();
     void openAsksBeforeReplacingChanges_data();
@@ -226,6 +229,9 @@ void TestEditor::init() {
     m_w = std::make_unique<EditorWindows>();
     m_w->frmMain.show();
     QVERIFY(QTest::qWaitForWindowExposed(&m_w->frmMain));
+    // Window shortcuts need the active window.
+    m_w->frmMain.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&m_w->frmMain));
 }
 
 void TestEditor::cleanup() {
@@ -236,6 +242,10 @@ void TestEditor::cleanup() {
 void TestEditor::open(const QString &file) {
     chooseFile(file);
     m_w->frmMain.Otwrz1->trigger();
+    // The closed file dialog leaves no window active offscreen; a person's window manager would
+    // give the main window back its focus.
+    m_w->frmMain.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&m_w->frmMain));
 }
 
 void TestEditor::selectRows(std::initializer_list<int> rowList) {
@@ -822,6 +832,85 @@ void TestEditor::openAsksBeforeReplacingChanges() {
     // A file just opened has nothing unsaved.
     if (replaced)
         QVERIFY(f.close());
+}
+
+void TestEditor::addShowsNewRow() {
+    TfrmMain &f = m_w->frmMain;
+    f.missions->setRows(numberedRows(1000));
+    selectRows({1});
+    runDialog([](TfrmDo &d) { d.edtName->setText("new"); }, &TfrmDo::btnDo);
+    f.btnAdd->click();
+    QCOMPARE(f.missions->rowCount(), 1001);
+    const QRect shown = f.lvMain->visualRect(f.missions->index(1000, 0));
+    QVERIFY(f.lvMain->viewport()->rect().contains(shown));
+    QCOMPARE(f.lvMain->selectedRowSet(), QList<int>{1});
+}
+
+void TestEditor::keysAndDoubleClick_data() {
+    QTest::addColumn<QString>("input");
+    QTest::addColumn<bool>("opened");
+    QTest::addColumn<QList<int>>("selected");
+    QTest::addColumn<QList<int>>("rowsLeft");
+    QTest::addColumn<bool>("modified");
+    QTest::addColumn<bool>("saved");
+    const QList<int> all{1, 2, 3, 4, 5};
+    // clang-format off
+    QTest::newRow("Delete key")                   << "Delete" << true  << QList<int>{1, 3} << QList<int>{1, 3, 5} << false << false;
+    QTest::newRow("Delete key, nothing selected") << "Delete" << true  << QList<int>{}     << all                 << false << false;
+    QTest::newRow("double-click modifies")        << "double" << true  << QList<int>{2}    << all                 << true  << false;
+    QTest::newRow("Ctrl+S saves")                 << "Ctrl+S" << true  << QList<int>{0}    << QList<int>{2, 3, 4, 5} << false << true;
+    QTest::newRow("Ctrl+S before any Open")       << "Ctrl+S" << false << QList<int>{}     << QList<int>{}        << false << false;
+    // clang-format on
+}
+
+void TestEditor::keysAndDoubleClick() {
+    QFETCH(QString, input);
+    QFETCH(bool, opened);
+    QFETCH(QList<int>, selected);
+    QFETCH(QList<int>, rowsLeft);
+    QFETCH(bool, modified);
+    QFETCH(bool, saved);
+    TfrmMain &f = m_w->frmMain;
+    writeBytes(path("load.def"), fiveRecords());
+    if (opened)
+        open(path("load.def"));
+    if (input == "Ctrl+S") {
+        // Something to save: the first row goes.
+        selectRows({0});
+        if (opened)
+            f.btnDelete->click();
+    }
+    if (!selected.isEmpty() && input != "Ctrl+S") {
+        QItemSelection selection;
+        for (int r : selected)
+            selection.select(f.missions->index(r, 0), f.missions->index(r, 2));
+        f.lvMain->selectionModel()->select(selection, QItemSelectionModel::ClearAndSelect);
+    }
+    bool dialogShown = false;
+    if (input == "double") {
+        runDialog(
+            [&dialogShown](TfrmDo &d) {
+                dialogShown = true;
+                d.edtName->setText("changed");
+            },
+            &TfrmDo::btnDo);
+        const QRect rect = f.lvMain->visualRect(f.missions->index(selected.front(), 1));
+        // A double-click is a click, then the double-click event.
+        QTest::mouseClick(f.lvMain->viewport(), Qt::LeftButton, Qt::NoModifier, rect.center());
+        QTest::mouseDClick(f.lvMain->viewport(), Qt::LeftButton, Qt::NoModifier, rect.center());
+    } else if (input == "Delete") {
+        f.lvMain->setFocus();
+        QTest::keyClick(f.lvMain, Qt::Key_Delete);
+    } else {
+        f.btnAdd->setFocus();
+        QTest::keyClick(f.btnAdd, Qt::Key_S, Qt::ControlModifier);
+    }
+    QCOMPARE(rowNumbers(rows()), rowsLeft);
+    QCOMPARE(dialogShown, modified);
+    if (modified)
+        QCOMPARE(rows()[selected.front()].name(), QStringLiteral("changed"));
+    if (opened)
+        QCOMPARE(readBytes(path("load.def")), saved ? fiveRecords().mid(68) : fiveRecords());
 }
 
 void TestEditor::aboutText() {

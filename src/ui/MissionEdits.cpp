@@ -22,7 +22,7 @@ int currentAfterRemoval(int current, const QList<int> &removed, int rowCount) {
 
 void AddMission::redoEdit() {
     m_model->appendRow(m_row);
-    m_view->scrollTo(m_model->index(m_model->rowCount() - 1, 0));
+    m_view->showRow(m_model->rowCount() - 1);
 }
 
 void AddMission::undoEdit() {
@@ -31,7 +31,7 @@ void AddMission::undoEdit() {
 
 void ModifyMission::swapRow() {
     m_row = m_model->replaceRow(m_index, std::move(m_row));
-    m_view->scrollTo(m_model->index(m_index, 0));
+    m_view->showRow(m_index);
 }
 
 void DeleteMissions::redoEdit() {

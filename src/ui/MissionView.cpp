@@ -32,7 +32,14 @@ void MissionView::selectRowSet(const QList<int> &rows, int current) {
     selectionModel()->select(selection, QItemSelectionModel::ClearAndSelect);
     setCurrentRow(current);
     if (current >= 0)
-        scrollTo(model()->index(current, 0));
+        showRow(current);
+}
+
+void MissionView::showRow(int row, ScrollHint hint) {
+    // The scroll range follows a changed row count only when the view lays itself out, which it
+    // does later on its own.
+    updateGeometries();
+    scrollTo(model()->index(row, 0), hint);
 }
 
 int MissionView::currentRow() const {
@@ -52,7 +59,6 @@ MissionView::Place MissionView::place() const {
 
 void MissionView::restorePlace(const Place &place) {
     setCurrentRow(place.row, place.column);
-    // The scroll range follows the new row count only once the view has laid itself out again.
-    doItemsLayout();
+    updateGeometries();
     verticalScrollBar()->setValue(place.scroll);
 }

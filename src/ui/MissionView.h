@@ -13,6 +13,8 @@ public:
     QList<int> selectedRowSet() const;
     // Selects exactly these rows (ascending), makes `current` the current row and shows it.
     void selectRowSet(const QList<int> &rows, int current);
+    // Scrolls to a row, also one the model has just added.
+    void showRow(int row, ScrollHint hint = EnsureVisible);
     int currentRow() const;
     // Makes `row` the current row (or none, for -1) without touching the selection, in the
     // current column or else `column`.

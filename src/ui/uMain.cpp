@@ -23,6 +23,7 @@
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QShortcut>
 #include <QStatusBar>
 #include <QTableView>
 #include <QUndoStack>
@@ -173,11 +174,36 @@ TfrmMain::TfrmMain(QWidget *parent)
     connectCommand(btnDelete, &QPushButton::clicked, &TfrmMain::btnDeleteClick);
     connect(lvMain->selectionModel(), &QItemSelectionModel::selectionChanged, this,
             &TfrmMain::onSelectionChanged);
+    addKeys();
 
     layout()->setSizeConstraint(QLayout::SetFixedSize);
 }
 
 TfrmMain::~TfrmMain() = default;
+
+void TfrmMain::addKeys() {
+    // Keys and clicks for the buttons' commands, only while the button is enabled, and through the
+    // button so they run as it does.
+    const auto press = [](QPushButton *button) {
+        return [button] {
+            if (button->isEnabled())
+                button->click();
+        };
+    };
+    const auto key = [this](QKeySequence sequence, QWidget *where, Qt::ShortcutContext context,
+                            auto command) {
+        auto *shortcut = new QShortcut(sequence, where);
+        shortcut->setContext(context);
+        connect(shortcut, &QShortcut::activated, this,
+                [this, command] { runCommand(this, command); });
+    };
+    key(QKeySequence::Delete, lvMain, Qt::WidgetShortcut, press(btnDelete));
+    key(QKeySequence(Qt::CTRL | Qt::Key_S), this, Qt::WindowShortcut, press(btnSave));
+    connect(lvMain, &QAbstractItemView::doubleClicked, this, [this](const QModelIndex &index) {
+        if (index.isValid() && btnMod->isEnabled())
+            btnMod->click();
+    });
+}
 
 void TfrmMain::pushEdit(std::unique_ptr<MissionEdit> edit) {
     edit->apply();
@@ -252,7 +278,7 @@ bool TfrmMain::saveList(const QString &path) {
         if (e.row() >= 0) {
             const int row = int(e.row());
             lvMain->selectRowSet({row}, row);
-            lvMain->scrollTo(missions->index(row, 0), QAbstractItemView::PositionAtCenter);
+            lvMain->showRow(row, QAbstractItemView::PositionAtCenter);
         }
         return false;
     } catch (...) {

@@ -90,6 +90,7 @@ protected:
     void closeEvent(QCloseEvent *event) override;
 
 private:
+    void addKeys();
     void onSelectionChanged(const QItemSelection &selected, const QItemSelection &deselected);
     void followEmptySelection();
     // Saves the list; a failure is shown and gives false. A saved list has nothing unsaved.
