@@ -200,6 +200,8 @@ private slots:
     void unsavedChangesQuestion();
     void openAsksBeforeReplacingChanges_data();
     void openAsksBeforeReplacingChanges();
+    void undoRedoRoundTrips_data();
+    void undoRedoRoundTrips();
     void aboutText();
     void errorDisplayAppendsPeriod_data();
     void errorDisplayAppendsPeriod();
@@ -911,6 +913,93 @@ void TestEditor::keysAndDoubleClick() {
         QCOMPARE(rows()[selected.front()].name(), QStringLiteral("changed"));
     if (opened)
         QCOMPARE(readBytes(path("load.def")), saved ? fiveRecords().mid(68) : fiveRecords());
+}
+
+void TestEditor::undoRedoRoundTrips_data() {
+    QTest::addColumn<QString>("edit");
+    QTest::addColumn<int>("times");
+    QTest::newRow("Add") << "add" << 1;
+    QTest::newRow("three Adds") << "add" << 3;
+    QTest::newRow("Modify") << "modify" << 1;
+    QTest::newRow("Delete a few rows") << "delete few" << 1;
+    QTest::newRow("Delete many runs") << "delete many" << 1;
+    QTest::newRow("Delete every row") << "delete all" << 1;
+    QTest::newRow("Delete twice") << "delete few" << 2;
+}
+
+// Undo gives back the bytes from before the edits, redo the bytes after them; undoing back to
+// what was saved leaves nothing unsaved.
+void TestEditor::undoRedoRoundTrips() {
+    QFETCH(QString, edit);
+    QFETCH(int, times);
+    TfrmMain &f = m_w->frmMain;
+    QByteArray original;
+    for (int i = 0; i < 100; ++i)
+        original += record("m" + QByteArray::number(i), "f" + QByteArray::number(i), quint32(i));
+    writeBytes(path("load.def"), original);
+    open(path("load.def"));
+    const auto saved = [&] {
+        chooseFile(path("copy.def"));
+        if (QFile::exists(path("copy.def")))
+            whenModal<QMessageBox>(
+                [](QMessageBox *overwrite) { overwrite->button(QMessageBox::Yes)->click(); });
+        f.btnSaveas->click();
+        // Back from the file dialog, as the window manager would do it.
+        f.activateWindow();
+        static_cast<void>(QTest::qWaitForWindowActive(&f));
+        f.lvMain->setFocus();
+        return readBytes(path("copy.def"));
+    };
+    const auto keys = [&](QKeyCombination key, int count) {
+        for (int i = 0; i < count; ++i)
+            QTest::keyClick(f.lvMain, key.key(), key.keyboardModifiers());
+    };
+
+    f.lvMain->setFocus();
+    for (int t = 0; t < times; ++t) {
+        if (edit == "add") {
+            runDialog(
+                [t](TfrmDo &d) {
+                    d.edtName->setText(QStringLiteral("new%1").arg(t));
+                    d.edtTextid->setText(QString::number(t));
+                },
+                &TfrmDo::btnDo);
+            f.btnAdd->click();
+        } else if (edit == "modify") {
+            selectRows({7});
+            runDialog([](TfrmDo &d) { d.edtTextid->setText("4242"); }, &TfrmDo::btnDo);
+            f.btnMod->click();
+        } else {
+            QItemSelection selection;
+            const int step = edit == "delete many" ? 2 : edit == "delete all" ? 1 : 30;
+            for (int r = t; r < f.missions->rowCount(); r += step)
+                selection.select(f.missions->index(r, 0), f.missions->index(r, 2));
+            f.lvMain->selectionModel()->select(selection, QItemSelectionModel::ClearAndSelect);
+            f.btnDelete->click();
+        }
+    }
+    const QByteArray after = saved();
+    QVERIFY(after != original);
+
+    keys(Qt::CTRL | Qt::Key_Z, times);
+    QCOMPARE(saved(), original);
+    keys(Qt::CTRL | Qt::SHIFT | Qt::Key_Z, times);
+    QCOMPARE(saved(), after);
+    keys(Qt::CTRL | Qt::Key_Z, times);
+    keys(Qt::CTRL | Qt::Key_Y, times);
+    QCOMPARE(saved(), after);
+
+    // Save As counts as saved; undoing from there leaves changes unsaved, and undoing back to
+    // the saved list leaves none.
+    keys(Qt::CTRL | Qt::Key_Z, times);
+    QString asked;
+    answerQuestion(QMessageBox::Cancel, &asked);
+    f.Zakocz1->trigger();
+    QCOMPARE(asked, QStringLiteral("Save changes to load.def?"));
+    f.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&f));
+    keys(Qt::CTRL | Qt::Key_Y, times);
+    QVERIFY(f.close());
 }
 
 void TestEditor::aboutText() {

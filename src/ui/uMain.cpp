@@ -179,7 +179,10 @@ TfrmMain::TfrmMain(QWidget *parent)
     layout()->setSizeConstraint(QLayout::SetFixedSize);
 }
 
-TfrmMain::~TfrmMain() = default;
+TfrmMain::~TfrmMain() {
+    // The stack outlives the window's members as a child object; its last signals find no one.
+    undoStack->disconnect(this);
+}
 
 void TfrmMain::addKeys() {
     // Keys and clicks for the buttons' commands, only while the button is enabled, and through the
@@ -199,6 +202,13 @@ void TfrmMain::addKeys() {
     };
     key(QKeySequence::Delete, lvMain, Qt::WidgetShortcut, press(btnDelete));
     key(QKeySequence(Qt::CTRL | Qt::Key_S), this, Qt::WindowShortcut, press(btnSave));
+    const auto undo = [this] { undoStack->undo(); };
+    const auto redo = [this] { undoStack->redo(); };
+    key(QKeySequence(Qt::CTRL | Qt::Key_Z), this, Qt::WindowShortcut, undo);
+    key(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z), this, Qt::WindowShortcut, redo);
+    key(QKeySequence(Qt::CTRL | Qt::Key_Y), this, Qt::WindowShortcut, redo);
+    // Undo and redo may leave no row selected, which the buttons are not told of otherwise.
+    connect(undoStack, &QUndoStack::indexChanged, this, &TfrmMain::followEmptySelection);
     connect(lvMain, &QAbstractItemView::doubleClicked, this, [this](const QModelIndex &index) {
         if (index.isValid() && btnMod->isEnabled())
             btnMod->click();
