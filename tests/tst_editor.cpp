@@ -20,6 +20,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMessageBox>
+#include <QMimeData>
 #include <QPushButton>
 #include <QScopeGuard>
 #include <QScrollBar>
@@ -29,6 +30,8 @@
 
 #include "TestFiles.h"
 #include <QTimer>
+#include <QUndoStack>
+#include <QUrl>
 
 #include <functional>
 
@@ -200,6 +203,9 @@ private slots:
     void unsavedChangesQuestion();
     void openAsksBeforeReplacingChanges_data();
     void openAsksBeforeReplacingChanges();
+    void moveRules_data();
+    void moveRules();
+    void foreignDropsPassThrough();
     void undoRedoRoundTrips_data();
     void undoRedoRoundTrips();
     void aboutText();
@@ -915,6 +921,120 @@ void TestEditor::keysAndDoubleClick() {
         QCOMPARE(readBytes(path("load.def")), saved ? fiveRecords().mid(68) : fiveRecords());
 }
 
+void TestEditor::moveRules_data() {
+    QTest::addColumn<QString>("input");
+    QTest::addColumn<QList<int>>("selected");
+    QTest::addColumn<int>("dropBefore");
+    QTest::addColumn<QList<int>>("order");
+    QTest::addColumn<QList<int>>("selectedAfter");
+    using L = QList<int>;
+    const L same{0, 1, 2, 3, 4, 5};
+    // clang-format off
+    QTest::newRow("one row up")            << "Alt+Up"   << L{2}       << 0 << L{0, 2, 1, 3, 4, 5} << L{1};
+    QTest::newRow("one row down")          << "Alt+Down" << L{2}       << 0 << L{0, 1, 3, 2, 4, 5} << L{3};
+    QTest::newRow("scattered up")          << "Alt+Up"   << L{1, 3, 4} << 0 << L{1, 0, 3, 4, 2, 5} << L{0, 2, 3};
+    QTest::newRow("scattered down")        << "Alt+Down" << L{0, 2}    << 0 << L{1, 0, 3, 2, 4, 5} << L{1, 3};
+    QTest::newRow("top edge stops")        << "Alt+Up"   << L{0, 3}    << 0 << same                << L{0, 3};
+    QTest::newRow("bottom edge stops")     << "Alt+Down" << L{2, 5}    << 0 << same                << L{2, 5};
+    QTest::newRow("drop before")           << "drop"     << L{3, 4}    << 1 << L{0, 3, 4, 1, 2, 5} << L{1, 2};
+    QTest::newRow("drop after, at the end")<< "drop"     << L{1}       << 6 << L{0, 2, 3, 4, 5, 1} << L{5};
+    QTest::newRow("drop below the rows")   << "drop low" << L{0, 1}    << 6 << L{2, 3, 4, 5, 0, 1} << L{4, 5};
+    QTest::newRow("scattered gather")      << "drop"     << L{0, 5}    << 3 << L{1, 2, 0, 5, 3, 4} << L{2, 3};
+    QTest::newRow("drop inside the block") << "drop"     << L{1, 2, 3} << 2 << same                << L{1, 2, 3};
+    QTest::newRow("drop just after block") << "drop"     << L{1, 2, 3} << 4 << same                << L{1, 2, 3};
+    QTest::newRow("dragged outside")       << "leave"    << L{1}       << 4 << same                << L{1};
+    // clang-format on
+}
+
+void TestEditor::moveRules() {
+    QFETCH(QString, input);
+    QFETCH(QList<int>, selected);
+    QFETCH(int, dropBefore);
+    QFETCH(QList<int>, order);
+    QFETCH(QList<int>, selectedAfter);
+    TfrmMain &f = m_w->frmMain;
+    MissionView *view = f.lvMain;
+    f.missions->setRows(numberedRows(6));
+    QItemSelection selection;
+    for (int r : selected)
+        selection.select(f.missions->index(r, 0), f.missions->index(r, 2));
+    view->selectionModel()->select(selection, QItemSelectionModel::ClearAndSelect);
+    view->setFocus();
+
+    if (input.startsWith("Alt")) {
+        QTest::keyClick(view, input == "Alt+Up" ? Qt::Key_Up : Qt::Key_Down, Qt::AltModifier);
+    } else {
+        // Where a person would let go: just inside the top of the row the rows go before, the
+        // lower half of the last row for the end, or the empty space below the rows.
+        QPoint at;
+        if (input == "drop low")
+            at = QPoint(20, view->rowViewportPosition(5) + 3 * view->rowHeight(5));
+        else if (dropBefore < 6)
+            at = QPoint(20, view->rowViewportPosition(dropBefore) + 1);
+        else
+            at = QPoint(20, view->rowViewportPosition(5) + view->rowHeight(5) - 2);
+        RowDragData rowsData(view);
+        QDragEnterEvent enter(at, Qt::MoveAction, &rowsData, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(view->viewport(), &enter);
+        QVERIFY(enter.isAccepted());
+        QDragMoveEvent move(at, Qt::MoveAction, &rowsData, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(view->viewport(), &move);
+        QVERIFY(move.isAccepted());
+        QCOMPARE(move.dropAction(), Qt::MoveAction);
+        QCOMPARE(view->dropIndicatorRow(), dropBefore);
+        if (input == "leave") {
+            QDragLeaveEvent leave;
+            QApplication::sendEvent(view->viewport(), &leave);
+        } else {
+            QDropEvent drop(at, Qt::MoveAction, &rowsData, Qt::LeftButton, Qt::NoModifier);
+            QApplication::sendEvent(view->viewport(), &drop);
+            QVERIFY(drop.isAccepted());
+            QCOMPARE(drop.dropAction(), Qt::MoveAction);
+        }
+        QCOMPARE(view->dropIndicatorRow(), -1);
+    }
+    QCOMPARE(rowNumbers(rows()), order);
+    QCOMPARE(view->selectedRowSet(), selectedAfter);
+    if (order != QList<int>({0, 1, 2, 3, 4, 5}))
+        QVERIFY(view->selectedRowSet().contains(view->currentIndex().row()));
+    // A move is a change: undone, the list is as it was.
+    QCOMPARE(f.undoStack->isClean(), order == QList<int>({0, 1, 2, 3, 4, 5}));
+    f.undoStack->undo();
+    QCOMPARE(rowNumbers(rows()), (QList<int>{0, 1, 2, 3, 4, 5}));
+}
+
+// Files dragged from a file manager are not the list's: they go on to the window behind it.
+void TestEditor::foreignDropsPassThrough() {
+    TfrmMain &f = m_w->frmMain;
+    f.missions->setRows(numberedRows(6));
+    f.setAcceptDrops(true);
+    QMimeData files;
+    files.setUrls({QUrl::fromLocalFile(path("load.def"))});
+    QList<QEvent::Type> reached;
+    struct Recorder : QObject {
+        QList<QEvent::Type> *seen;
+        bool eventFilter(QObject *, QEvent *event) override {
+            if (event->type() == QEvent::DragEnter)
+                seen->append(event->type());
+            return false;
+        }
+    } recorder;
+    recorder.seen = &reached;
+    f.installEventFilter(&recorder);
+    const QPoint at(20, f.lvMain->rowViewportPosition(2) + 1);
+    QDragEnterEvent enter(at, Qt::CopyAction | Qt::MoveAction, &files, Qt::LeftButton,
+                          Qt::NoModifier);
+    QApplication::sendEvent(f.lvMain->viewport(), &enter);
+    // Ignored by the list, the drag goes on to the window, which then receives the drop.
+    QCOMPARE(reached, QList<QEvent::Type>{QEvent::DragEnter});
+    QDragMoveEvent move(at, Qt::CopyAction | Qt::MoveAction, &files, Qt::LeftButton,
+                        Qt::NoModifier);
+    QApplication::sendEvent(f.lvMain->viewport(), &move);
+    QVERIFY(!move.isAccepted());
+    QCOMPARE(f.lvMain->dropIndicatorRow(), -1);
+    QCOMPARE(rowNumbers(rows()), (QList<int>{0, 1, 2, 3, 4, 5}));
+}
+
 void TestEditor::undoRedoRoundTrips_data() {
     QTest::addColumn<QString>("edit");
     QTest::addColumn<int>("times");
@@ -925,6 +1045,8 @@ void TestEditor::undoRedoRoundTrips_data() {
     QTest::newRow("Delete many runs") << "delete many" << 1;
     QTest::newRow("Delete every row") << "delete all" << 1;
     QTest::newRow("Delete twice") << "delete few" << 2;
+    QTest::newRow("move scattered rows down") << "move" << 3;
+    QTest::newRow("drag rows to the top") << "drag" << 1;
 }
 
 // Undo gives back the bytes from before the edits, redo the bytes after them; undoing back to
@@ -969,6 +1091,15 @@ void TestEditor::undoRedoRoundTrips() {
             selectRows({7});
             runDialog([](TfrmDo &d) { d.edtTextid->setText("4242"); }, &TfrmDo::btnDo);
             f.btnMod->click();
+        } else if (edit == "move" || edit == "drag") {
+            QItemSelection selection;
+            for (int r = 5; r < 95; r += 3)
+                selection.select(f.missions->index(r, 0), f.missions->index(r, 2));
+            f.lvMain->selectionModel()->select(selection, QItemSelectionModel::ClearAndSelect);
+            if (edit == "move")
+                QTest::keyClick(f.lvMain, Qt::Key_Down, Qt::AltModifier);
+            else
+                f.dropSelectedRows(0);
         } else {
             QItemSelection selection;
             const int step = edit == "delete many" ? 2 : edit == "delete all" ? 1 : 30;

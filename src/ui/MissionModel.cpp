@@ -43,6 +43,13 @@ QVariant MissionModel::headerData(int section, Qt::Orientation orientation, int 
     return {};
 }
 
+Qt::ItemFlags MissionModel::flags(const QModelIndex &index) const {
+    // Rows are dragged to be moved; nothing is dropped onto a row, only between rows.
+    if (!index.isValid())
+        return Qt::NoItemFlags;
+    return QAbstractTableModel::flags(index) | Qt::ItemIsDragEnabled | Qt::ItemNeverHasChildren;
+}
+
 void MissionModel::setRows(qle::MissionList rows) {
     beginResetModel();
     m_rows = std::move(rows);

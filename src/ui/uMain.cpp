@@ -29,6 +29,7 @@
 #include <QUndoStack>
 
 #include <algorithm>
+#include <numeric>
 
 namespace {
 
@@ -207,6 +208,12 @@ void TfrmMain::addKeys() {
     key(QKeySequence(Qt::CTRL | Qt::Key_Z), this, Qt::WindowShortcut, undo);
     key(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z), this, Qt::WindowShortcut, redo);
     key(QKeySequence(Qt::CTRL | Qt::Key_Y), this, Qt::WindowShortcut, redo);
+    key(QKeySequence(Qt::ALT | Qt::Key_Up), this, Qt::WindowShortcut,
+        [this] { moveSelectedRows(-1); });
+    key(QKeySequence(Qt::ALT | Qt::Key_Down), this, Qt::WindowShortcut,
+        [this] { moveSelectedRows(1); });
+    connect(lvMain, &MissionView::rowsDropped, this,
+            [this](int row) { runCommand(this, [this, row] { dropSelectedRows(row); }); });
     // Undo and redo may leave no row selected, which the buttons are not told of otherwise.
     connect(undoStack, &QUndoStack::indexChanged, this, &TfrmMain::followEmptySelection);
     connect(lvMain, &QAbstractItemView::doubleClicked, this, [this](const QModelIndex &index) {
@@ -339,6 +346,29 @@ void TfrmMain::btnDeleteClick() {
     if (!rows.isEmpty())
         pushEdit(std::make_unique<DeleteMissions>(missions, lvMain, std::move(rows)));
     followEmptySelection();
+}
+
+void TfrmMain::moveSelectedRows(int delta) {
+    const QList<int> from = lvMain->selectedRowSet();
+    // At an edge the whole block stops, so the rows keep their spacing.
+    if (from.isEmpty() || from.front() + delta < 0 || from.back() + delta >= missions->rowCount())
+        return;
+    QList<int> to = from;
+    for (int &row : to)
+        row += delta;
+    pushEdit(std::make_unique<MoveMissions>(missions, lvMain, from, std::move(to)));
+}
+
+void TfrmMain::dropSelectedRows(int row) {
+    const QList<int> from = lvMain->selectedRowSet();
+    if (from.isEmpty())
+        return;
+    const auto before = std::lower_bound(from.begin(), from.end(), row) - from.begin();
+    const int first = row - int(before);
+    QList<int> to(from.size());
+    std::iota(to.begin(), to.end(), first);
+    if (to != from)
+        pushEdit(std::make_unique<MoveMissions>(missions, lvMain, from, std::move(to)));
 }
 
 void TfrmMain::btnAddClick() {

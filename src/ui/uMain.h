@@ -81,6 +81,11 @@ public:
 
     static QString aboutText();
 
+    // Moves the selected rows one place up (-1) or down (1), unless they touch that edge.
+    void moveSelectedRows(int delta);
+    // Moves the selected rows, in their order, to stand before row `row` (the row count: the end).
+    void dropSelectedRows(int row);
+
     // Makes a change of the list and puts it on the undo stack.
     void pushEdit(std::unique_ptr<MissionEdit> edit);
 
