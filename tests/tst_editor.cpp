@@ -206,6 +206,7 @@ private slots:
     void moveRules_data();
     void moveRules();
     void foreignDropsPassThrough();
+    void typeToFindSearchesNames();
     void undoRedoRoundTrips_data();
     void undoRedoRoundTrips();
     void aboutText();
@@ -1033,6 +1034,21 @@ void TestEditor::foreignDropsPassThrough() {
     QVERIFY(!move.isAccepted());
     QCOMPARE(f.lvMain->dropIndicatorRow(), -1);
     QCOMPARE(rowNumbers(rows()), (QList<int>{0, 1, 2, 3, 4, 5}));
+}
+
+// Typing the start of a mission name jumps to it, whichever cell of a row was clicked last.
+void TestEditor::typeToFindSearchesNames() {
+    TfrmMain &f = m_w->frmMain;
+    f.missions->setRows({MissionRow(u"alpha", u"a.tga", u"1"), MissionRow(u"beta", u"b.tga", u"2"),
+                         MissionRow(u"bravo", u"br.tga", u"3"),
+                         MissionRow(u"charlie", u"c.tga", u"4")});
+    const QRect textid = f.lvMain->visualRect(f.missions->index(0, 2));
+    QTest::mouseClick(f.lvMain->viewport(), Qt::LeftButton, Qt::NoModifier, textid.center());
+    QCOMPARE(f.lvMain->currentIndex().column(), 2);
+    QTest::keyClicks(f.lvMain, "br");
+    QCOMPARE(f.lvMain->currentIndex().row(), 2);
+    QCOMPARE(f.lvMain->selectedRowSet(), QList<int>{2});
+    QVERIFY(f.btnMod->isEnabled());
 }
 
 void TestEditor::undoRedoRoundTrips_data() {

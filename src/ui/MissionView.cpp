@@ -45,7 +45,9 @@ void MissionView::selectRowSet(const QList<int> &rows, int current) {
                                              model()->index(rows[end - 1], lastColumn)));
         begin = end;
     }
-    selectionModel()->select(selection, QItemSelectionModel::ClearAndSelect);
+    // Qt compares an old and a new selection range by range; with one of them empty it does not.
+    selectionModel()->clearSelection();
+    selectionModel()->select(selection, QItemSelectionModel::Select);
     setCurrentRow(current);
     if (current >= 0)
         showRow(current);
