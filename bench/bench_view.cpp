@@ -9,7 +9,6 @@
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QElapsedTimer>
-#include <QFile>
 #include <QItemSelectionModel>
 #include <QPushButton>
 #include <QTableView>
@@ -17,6 +16,7 @@
 
 #include <cstdio>
 #include <functional>
+#include <malloc.h>
 
 namespace {
 
@@ -28,15 +28,11 @@ void timed(const char *what, const std::function<void()> &work) {
     std::printf("%-44s %8.3f s\n", what, double(timer.nsecsElapsed()) / 1e9);
 }
 
-// Resident memory of this process, in MB.
-double residentMegabytes() {
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return 0;
-    for (const QByteArray &line : status.readAll().split('\n'))
-        if (line.startsWith("VmRSS:"))
-            return line.mid(6).trimmed().split(' ').value(0).toDouble() / 1024;
-    return 0;
+// Heap memory in use, in MB: unlike the resident size it does not hide memory that was freed and
+// is used again.
+double heapMegabytes() {
+    const struct mallinfo2 info = mallinfo2();
+    return double(info.uordblks + info.hblkhd) / (1024 * 1024);
 }
 
 qle::MissionList numbered(int count) {
@@ -83,14 +79,14 @@ int main(int argc, char *argv[]) {
 
     // Undo keeps the deleted rows themselves, not a copy: memory with the rows in the list, in
     // the undo history only, and back in the list.
-    const double empty = residentMegabytes();
+    const double empty = heapMegabytes();
     f.missions->setRows(numbered(kRows));
-    const double loaded = residentMegabytes();
+    const double loaded = heapMegabytes();
     f.lvMain->selectAll();
     timed("delete all 1,000,000 (undoable)", [&] { f.btnDelete->click(); });
-    const double deleted = residentMegabytes();
+    const double deleted = heapMegabytes();
     timed("undo that delete", [&] { f.undoStack->undo(); });
-    const double undone = residentMegabytes();
+    const double undone = heapMegabytes();
     std::printf("memory for the rows: %.0f MB in the list, %.0f MB held for undo, %.0f MB after "
                 "undo\n",
                 loaded - empty, deleted - empty, undone - empty);
