@@ -1,16 +1,22 @@
 // Prints how long the main window takes with a million rows: filling the list, scrolling to the
-// end, selecting everything, and deleting every other row and then all of them.
+// end, selecting everything, deleting every other row and then all of them, undoing that and what
+// the undo history holds, moving scattered rows, dragging a block and finding a row by typing.
 #include "EditorWindows.h"
 #include "MissionModel.h"
+#include "MissionView.h"
 
 #include <QApplication>
+#include <QDragEnterEvent>
+#include <QDropEvent>
 #include <QElapsedTimer>
 #include <QItemSelectionModel>
 #include <QPushButton>
 #include <QTableView>
+#include <QUndoStack>
 
 #include <cstdio>
 #include <functional>
+#include <malloc.h>
 
 namespace {
 
@@ -19,7 +25,31 @@ void timed(const char *what, const std::function<void()> &work) {
     timer.start();
     work();
     QApplication::processEvents();
-    std::printf("%-34s %8.3f s\n", what, double(timer.nsecsElapsed()) / 1e9);
+    std::printf("%-44s %8.3f s\n", what, double(timer.nsecsElapsed()) / 1e9);
+}
+
+// Heap memory in use, in MB: unlike the resident size it does not hide memory that was freed and
+// is used again.
+double heapMegabytes() {
+    const struct mallinfo2 info = mallinfo2();
+    return double(info.uordblks + info.hblkhd) / (1024 * 1024);
+}
+
+qle::MissionList numbered(int count) {
+    qle::MissionList rows;
+    rows.reserve(count);
+    for (int i = 0; i < count; ++i)
+        rows.append(qle::MissionRow(QStringLiteral("mission_%1").arg(i),
+                                    QStringLiteral("load_%1.tga").arg(i), QString::number(i)));
+    return rows;
+}
+
+void selectEveryOther(TfrmMain &f) {
+    QItemSelection selection;
+    for (int r = 0; r < f.missions->rowCount(); r += 2)
+        selection.select(f.missions->index(r, 0), f.missions->index(r, 2));
+    f.lvMain->clearSelection();
+    f.lvMain->selectionModel()->select(selection, QItemSelectionModel::Select);
 }
 
 } // namespace
@@ -32,11 +62,7 @@ int main(int argc, char *argv[]) {
     f.show();
     QApplication::processEvents();
 
-    qle::MissionList rows;
-    rows.reserve(kRows);
-    for (int i = 0; i < kRows; ++i)
-        rows.append(qle::MissionRow(QStringLiteral("mission_%1").arg(i),
-                                    QStringLiteral("load_%1.tga").arg(i), QString::number(i)));
+    qle::MissionList rows = numbered(kRows);
     timed("show 1,000,000 rows", [&] { f.missions->setRows(std::move(rows)); });
     timed("scroll to the last row", [&] { f.lvMain->scrollToBottom(); });
     timed("select every other row", [&] {
@@ -49,5 +75,47 @@ int main(int argc, char *argv[]) {
     timed("select all", [&] { f.lvMain->selectAll(); });
     timed("delete all", [&] { f.btnDelete->click(); });
     std::printf("rows left: %d\n", f.missions->rowCount());
+    f.undoStack->clear();
+
+    // Undo keeps the deleted rows themselves, not a copy: memory with the rows in the list, in
+    // the undo history only, and back in the list.
+    const double empty = heapMegabytes();
+    f.missions->setRows(numbered(kRows));
+    const double loaded = heapMegabytes();
+    f.lvMain->selectAll();
+    timed("delete all 1,000,000 (undoable)", [&] { f.btnDelete->click(); });
+    const double deleted = heapMegabytes();
+    timed("undo that delete", [&] { f.undoStack->undo(); });
+    const double undone = heapMegabytes();
+    std::printf("memory for the rows: %.0f MB in the list, %.0f MB held for undo, %.0f MB after "
+                "undo\n",
+                loaded - empty, deleted - empty, undone - empty);
+
+    selectEveryOther(f);
+    timed("move 500,000 scattered rows down one place", [&] { f.moveSelectedRows(1); });
+    timed("and back up", [&] { f.moveSelectedRows(-1); });
+
+    QItemSelection block(f.missions->index(kRows - 1000, 0), f.missions->index(kRows - 1, 2));
+    f.lvMain->clearSelection();
+    f.lvMain->selectionModel()->select(block, QItemSelectionModel::Select);
+    f.lvMain->scrollToTop();
+    QApplication::processEvents();
+    timed("drag 1,000 rows from the end to the start", [&] {
+        RowDragData rowsData(f.lvMain);
+        const QPoint at(20, f.lvMain->rowViewportPosition(0) + 1);
+        QDragEnterEvent enter(at, Qt::MoveAction, &rowsData, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(f.lvMain->viewport(), &enter);
+        QDragMoveEvent move(at, Qt::MoveAction, &rowsData, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(f.lvMain->viewport(), &move);
+        QDropEvent drop(at, Qt::MoveAction, &rowsData, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(f.lvMain->viewport(), &drop);
+    });
+    std::printf("first row now: %s\n", qPrintable(f.missions->rows().front().name()));
+
+    // Typing a name that only the last row has searches the whole list.
+    f.lvMain->setCurrentIndex(f.missions->index(0, 0));
+    const QString last = f.missions->rows().back().name();
+    timed("type to find the last of 1,000,000 rows", [&] { f.lvMain->keyboardSearch(last); });
+    std::printf("found row: %d\n", f.lvMain->currentIndex().row());
     return 0;
 }

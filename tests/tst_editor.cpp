@@ -2,10 +2,12 @@
 #include "ErrorDisplay.h"
 #include "Fonts.h"
 #include "MissionModel.h"
+#include "MissionView.h"
 
 #include "format/Record.h"
 #include "missionlist/MissionList.h"
 #include "platform/FileIO.h"
+#include "platform/SysUtils.h"
 
 #include <QAccessible>
 #include <QAction>
@@ -21,8 +23,10 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMessageBox>
+#include <QMimeData>
 #include <QPushButton>
 #include <QScopeGuard>
+#include <QScrollBar>
 #include <QStatusBar>
 #include <QSysInfo>
 #include <QTableView>
@@ -32,10 +36,13 @@
 
 #include "TestFiles.h"
 #include <QTimer>
+#include <QUndoStack>
+#include <QUrl>
 
 #include <algorithm>
 #include <functional>
 
+using qle::MissionList;
 using qle::MissionRow;
 
 using testfiles::readBytes;
@@ -114,6 +121,22 @@ QByteArray fiveRecords() {
     return bytes;
 }
 
+// Rows "m<i>", "m<i>.tga", "<i>", so that a row tells where it came from.
+QList<MissionRow> numberedRows(int count) {
+    QList<MissionRow> list;
+    for (int i = 0; i < count; ++i)
+        list.append(MissionRow(QStringLiteral("m%1").arg(i), QStringLiteral("m%1.tga").arg(i),
+                               QString::number(i)));
+    return list;
+}
+
+QList<int> rowNumbers(const QList<MissionRow> &list) {
+    QList<int> numbers;
+    for (const MissionRow &row : list)
+        numbers.append(row.textid().toInt());
+    return numbers;
+}
+
 using CaptionGetter = std::function<QString(EditorWindows &)>;
 
 struct CaptionCase {
@@ -172,14 +195,34 @@ private slots:
     void saveAsThenSaveWritesOpenedFile();
     void saveAsEmptyListWritesEmptyFile();
     void failedSaveShowsMessageAndKeepsFile();
+    void saveStoppedAtRowShowsIt_data();
+    void saveStoppedAtRowShowsIt();
     void deleteRemovesSelectedRowsInOrder();
+    void deleteCountsEachRowOnce();
+    void deleteKeepsCurrentRowAndScroll_data();
+    void deleteKeepsCurrentRowAndScroll();
     void selectionDrivesModifyAndDelete();
     void addAppendsAndCancelChangesNothing();
     void modifyEditsFirstSelectedRow();
     void closingOtherwiseKeepsFields();
+    void dialogErrorsReachErrorDisplay_data();
+    void dialogErrorsReachErrorDisplay();
     void fieldLimits_data();
     void fieldLimits();
     void enterPressesAdd();
+    void addShowsNewRow();
+    void keysAndDoubleClick_data();
+    void keysAndDoubleClick();
+    void unsavedChangesQuestion_data();
+    void unsavedChangesQuestion();
+    void openAsksBeforeReplacingChanges_data();
+    void openAsksBeforeReplacingChanges();
+    void moveRules_data();
+    void moveRules();
+    void foreignDropsPassThrough();
+    void typeToFindSearchesNames();
+    void undoRedoRoundTrips_data();
+    void undoRedoRoundTrips();
     void aboutText();
     void errorDisplayAppendsPeriod_data();
     void errorDisplayAppendsPeriod();
@@ -223,6 +266,9 @@ void TestEditor::init() {
     m_w = std::make_unique<EditorWindows>();
     m_w->frmMain.show();
     QVERIFY(QTest::qWaitForWindowExposed(&m_w->frmMain));
+    // Window shortcuts need the active window.
+    m_w->frmMain.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&m_w->frmMain));
 }
 
 void TestEditor::cleanup() {
@@ -238,6 +284,10 @@ void TestEditor::cleanup() {
 void TestEditor::open(const QString &file) {
     chooseFile(file);
     m_w->frmMain.Otwrz1->trigger();
+    // The closed file dialog leaves no window active offscreen; a person's window manager would
+    // give the main window back its focus.
+    m_w->frmMain.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&m_w->frmMain));
 }
 
 void TestEditor::selectRows(std::initializer_list<int> rowList) {
@@ -402,6 +452,50 @@ void TestEditor::failedSaveShowsMessageAndKeepsFile() {
     QCOMPARE(rows().size(), 6);
 }
 
+void TestEditor::saveStoppedAtRowShowsIt_data() {
+    QTest::addColumn<MissionRow>("bad");
+    QTest::addColumn<bool>("saveAs");
+    QTest::newRow("text ID not a number") << MissionRow(u"m", u"m.tga", u"") << false;
+    QTest::newRow("character the code page lacks")
+        << MissionRow(QString::fromUtf8("m日"), u"m.tga", u"1") << true;
+    QTest::newRow("text too long") << MissionRow(QString(33, u'm'), u"m.tga", u"1") << false;
+}
+
+// The save's message stays as it is; afterwards the row that stopped it is selected and in view.
+void TestEditor::saveStoppedAtRowShowsIt() {
+    QFETCH(MissionRow, bad);
+    QFETCH(bool, saveAs);
+    TfrmMain &f = m_w->frmMain;
+    writeBytes(path("load.def"), fiveRecords());
+    open(path("load.def"));
+    MissionList list = numberedRows(1000);
+    list[700] = bad;
+    f.missions->setRows(list);
+    selectRows({2});
+    QString expected;
+    try {
+        qle::encodeMissions(list);
+    } catch (const qle::Exception &e) {
+        expected = errorDisplayText(e.message());
+    }
+
+    QString message;
+    readMessage(&message);
+    if (saveAs) {
+        chooseFile(path("copy.def"));
+        f.btnSaveas->click();
+    } else {
+        f.btnSave->click();
+    }
+    QCOMPARE(message, expected);
+    QCOMPARE(f.lvMain->selectedRowSet(), QList<int>{700});
+    QCOMPARE(f.lvMain->currentIndex().row(), 700);
+    const QRect shown = f.lvMain->visualRect(f.missions->index(700, 0));
+    QVERIFY(f.lvMain->viewport()->rect().contains(shown));
+    QVERIFY(f.btnMod->isEnabled() && f.btnDelete->isEnabled());
+    QCOMPARE(readBytes(path("load.def")), fiveRecords());
+}
+
 void TestEditor::deleteRemovesSelectedRowsInOrder() {
     writeBytes(path("load.def"), fiveRecords());
     open(path("load.def"));
@@ -411,6 +505,54 @@ void TestEditor::deleteRemovesSelectedRowsInOrder() {
                                         MissionRow(u"m5", u"m5.tga", u"5")}));
     QVERIFY(!m_w->frmMain.btnMod->isEnabled());
     QVERIFY(!m_w->frmMain.btnDelete->isEnabled());
+}
+
+void TestEditor::deleteCountsEachRowOnce() {
+    TfrmMain &f = m_w->frmMain;
+    f.missions->setRows(numberedRows(10));
+    // Two ranges that share rows 2 and 3.
+    QItemSelection selection;
+    selection.append(QItemSelectionRange(f.missions->index(1, 0), f.missions->index(3, 2)));
+    selection.append(QItemSelectionRange(f.missions->index(2, 0), f.missions->index(5, 2)));
+    f.lvMain->selectionModel()->select(selection, QItemSelectionModel::Select);
+    f.btnDelete->click();
+    QCOMPARE(rowNumbers(rows()), (QList<int>{0, 6, 7, 8, 9}));
+}
+
+void TestEditor::deleteKeepsCurrentRowAndScroll_data() {
+    QTest::addColumn<int>("step");
+    QTest::addColumn<int>("current");
+    QTest::addColumn<int>("currentAfter");
+    // Every `step`-th row of the first 80 is deleted; the current row is not selected.
+    QTest::newRow("few runs, current below them") << 20 << 150 << 146;
+    QTest::newRow("many runs, current below them") << 2 << 150 << 110;
+    QTest::newRow("many runs, current among them") << 2 << 41 << 20;
+    QTest::newRow("many runs, current deleted") << 2 << 40 << 19;
+    QTest::newRow("many runs, first row deleted and current") << 2 << 0 << 0;
+}
+
+void TestEditor::deleteKeepsCurrentRowAndScroll() {
+    QFETCH(int, step);
+    QFETCH(int, current);
+    QFETCH(int, currentAfter);
+    TfrmMain &f = m_w->frmMain;
+    f.missions->setRows(numberedRows(200));
+    QItemSelection selection;
+    for (int r = 0; r < 80; r += step)
+        selection.select(f.missions->index(r, 0), f.missions->index(r, 2));
+    f.lvMain->selectionModel()->select(selection, QItemSelectionModel::Select);
+    f.lvMain->selectionModel()->setCurrentIndex(f.missions->index(current, 1),
+                                                QItemSelectionModel::NoUpdate);
+    f.lvMain->verticalScrollBar()->setValue(50);
+    const int left = 200 - 80 / step;
+
+    f.btnDelete->click();
+    QCOMPARE(f.missions->rowCount(), left);
+    QCOMPARE(f.lvMain->currentIndex().row(), currentAfter);
+    QCOMPARE(f.lvMain->currentIndex().column(), 1);
+    QCOMPARE(f.lvMain->verticalScrollBar()->value(), 50);
+    QVERIFY(!f.lvMain->selectionModel()->hasSelection());
+    QVERIFY(!f.btnMod->isEnabled() && !f.btnDelete->isEnabled());
 }
 
 void TestEditor::selectionDrivesModifyAndDelete() {
@@ -493,6 +635,34 @@ void TestEditor::closingOtherwiseKeepsFields() {
     QCOMPARE(d.edtName->text(), QStringLiteral("kept"));
 }
 
+void TestEditor::dialogErrorsReachErrorDisplay_data() {
+    QTest::addColumn<bool>("modify");
+    QTest::newRow("Add") << false;
+    QTest::newRow("Modify") << true;
+}
+
+// A failure inside the dialog's command is shown like any other, not thrown into Qt's event loop.
+void TestEditor::dialogErrorsReachErrorDisplay() {
+    QFETCH(bool, modify);
+    TfrmMain &f = m_w->frmMain;
+    f.missions->setRows(numberedRows(3));
+    const auto fail = [] { throw std::runtime_error("The list refused the row"); };
+    connect(f.missions, &QAbstractItemModel::rowsInserted, this, fail);
+    connect(f.missions, &QAbstractItemModel::dataChanged, this, fail);
+    if (modify)
+        selectRows({1});
+    QString message;
+    runDialog(
+        [&message](TfrmDo &d) {
+            d.edtName->setText("x");
+            readMessage(&message);
+        },
+        &TfrmDo::btnDo);
+    (modify ? f.btnMod : f.btnAdd)->click();
+    QCOMPARE(message, QStringLiteral("The list refused the row."));
+    QVERIFY(!f.frmDo->isVisible());
+}
+
 void TestEditor::fieldLimits_data() {
     QTest::addColumn<QString>("field");
     QTest::addColumn<QString>("typed");
@@ -551,6 +721,473 @@ void TestEditor::enterPressesAdd() {
     m_w->frmMain.lvMain->setFocus();
     QTest::keyClick(m_w->frmMain.lvMain, Qt::Key_Return);
     QVERIFY(shown);
+}
+
+// Answers the unsaved-changes question with `answer`, noting its text, then runs `then` to set up
+// the answers to whatever comes next.
+void answerQuestion(QMessageBox::StandardButton answer, QString *text,
+                    std::function<void()> then = {}) {
+    whenModal<QMessageBox>([answer, text, then](QMessageBox *box) {
+        *text = box->text();
+        QCOMPARE(box->windowTitle(), QStringLiteral("Quorvix Load Editor"));
+        QCOMPARE(box->standardButtons(),
+                 QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel);
+        if (then)
+            then();
+        box->button(answer)->click();
+    });
+}
+
+void TestEditor::unsavedChangesQuestion_data() {
+    QTest::addColumn<QString>("edit");
+    QTest::addColumn<bool>("opened");
+    QTest::addColumn<bool>("closeBox");
+    QTest::addColumn<int>("answer");
+    QTest::addColumn<QString>("saveAs");
+    QTest::addColumn<bool>("closes");
+    QTest::addColumn<bool>("written");
+    QTest::addColumn<QString>("question");
+    const int none = 0;
+    const int save = QMessageBox::Save;
+    const int discard = QMessageBox::Discard;
+    const int cancel = QMessageBox::Cancel;
+    const QString ask = QStringLiteral("Save changes to missions.def?");
+    const QString askNew = QStringLiteral("Save changes to load.def?");
+    // clang-format off
+    QTest::newRow("nothing changed")        << ""         << true  << false << none    << "" << true  << false << "";
+    QTest::newRow("Add, cancel")            << "add"      << true  << false << cancel  << "" << false << false << ask;
+    QTest::newRow("Add, close box, cancel") << "add"      << true  << true  << cancel  << "" << false << false << ask;
+    QTest::newRow("Add, discard")           << "add"      << true  << true  << discard << "" << true  << false << ask;
+    QTest::newRow("Delete, save")           << "delete"   << true  << false << save    << "" << true  << true  << ask;
+    QTest::newRow("Modify, close box, save")<< "modify"   << true  << true  << save    << "" << true  << true  << ask;
+    QTest::newRow("save fails")             << "add bad"  << true  << false << save    << "" << false << false << ask;
+    QTest::newRow("no file, Save As")       << "add"      << false << false << save    << "choose" << true << true << askNew;
+    QTest::newRow("no file, Save As cancelled") << "add"  << false << false << save    << "cancel" << false << false << askNew;
+    QTest::newRow("saved by Save As")       << "add saved"<< true  << false << none    << "" << true  << false << "";
+    QTest::newRow("in Polish")              << "add pl"   << true  << false << cancel  << "" << false << false
+                                            << QString::fromUtf8("Zapisać zmiany w missions.def?");
+    // clang-format on
+}
+
+// Finish and the window's close box ask before unsaved changes are lost.
+void TestEditor::unsavedChangesQuestion() {
+    QFETCH(QString, edit);
+    QFETCH(bool, opened);
+    QFETCH(bool, closeBox);
+    QFETCH(int, answer);
+    QFETCH(QString, saveAs);
+    QFETCH(bool, closes);
+    QFETCH(bool, written);
+    QFETCH(QString, question);
+    TfrmMain &f = m_w->frmMain;
+    const QString file = path(opened ? "missions.def" : "new.def");
+    if (opened) {
+        writeBytes(file, fiveRecords());
+        open(file);
+    }
+    if (edit.startsWith("add")) {
+        const bool bad = edit == "add bad";
+        runDialog(
+            [bad](TfrmDo &d) {
+                d.edtName->setText("new");
+                d.edtTextid->setText(bad ? "" : "6");
+            },
+            &TfrmDo::btnDo);
+        f.btnAdd->click();
+    } else if (edit == "delete") {
+        selectRows({0});
+        f.btnDelete->click();
+    } else if (edit == "modify") {
+        selectRows({1});
+        runDialog([](TfrmDo &d) { d.edtName->setText("changed"); }, &TfrmDo::btnDo);
+        f.btnMod->click();
+    }
+    if (edit == "add saved") {
+        chooseFile(path("copy.def"));
+        f.btnSaveas->click();
+    }
+    if (edit == "add pl")
+        f.Polski1->trigger();
+    const MissionList before = rows();
+
+    QString asked;
+    QString error;
+    if (answer != 0)
+        answerQuestion(QMessageBox::StandardButton(answer), &asked, [&] {
+            if (saveAs == "choose")
+                chooseFile(file);
+            else if (saveAs == "cancel")
+                cancelFileDialog();
+            if (edit == "add bad")
+                readMessage(&error);
+        });
+    if (closeBox)
+        f.close();
+    else
+        f.Zakocz1->trigger();
+    QCOMPARE(asked, question);
+    QCOMPARE(f.isVisible(), !closes);
+    QCOMPARE(rows(), before);
+    if (edit == "add bad")
+        QCOMPARE(error, QStringLiteral("'''' is not a valid integer value."));
+    if (written)
+        QCOMPARE(qle::decodeMissions(readBytes(file)), before);
+    else if (opened)
+        QCOMPARE(readBytes(file), fiveRecords());
+    else
+        QVERIFY(!QFile::exists(file));
+}
+
+void TestEditor::openAsksBeforeReplacingChanges_data() {
+    QTest::addColumn<bool>("changed");
+    QTest::addColumn<int>("answer");
+    QTest::addColumn<bool>("replaced");
+    QTest::newRow("nothing changed") << false << 0 << true;
+    QTest::newRow("cancel keeps the list") << true << int(QMessageBox::Cancel) << false;
+    QTest::newRow("discard") << true << int(QMessageBox::Discard) << true;
+    QTest::newRow("save") << true << int(QMessageBox::Save) << true;
+}
+
+void TestEditor::openAsksBeforeReplacingChanges() {
+    QFETCH(bool, changed);
+    QFETCH(int, answer);
+    QFETCH(bool, replaced);
+    TfrmMain &f = m_w->frmMain;
+    QVERIFY(QDir(m_dir->path()).mkdir("b"));
+    writeBytes(path("load.def"), fiveRecords());
+    writeBytes(path("b/load.def"), record("other", "other.tga", 9));
+    open(path("load.def"));
+    if (changed) {
+        selectRows({0});
+        f.btnDelete->click();
+    }
+    const MissionList before = rows();
+
+    QString asked;
+    if (answer != 0)
+        answerQuestion(QMessageBox::StandardButton(answer), &asked, [&] {
+            if (replaced)
+                chooseFile(path("b/load.def"));
+        });
+    else
+        chooseFile(path("b/load.def"));
+    f.Otwrz1->trigger();
+    QCOMPARE(asked, answer ? QStringLiteral("Save changes to load.def?") : QString());
+    QCOMPARE(f.defFile, path(replaced ? "b/load.def" : "load.def"));
+    QCOMPARE(rows(),
+             replaced ? QList<MissionRow>{MissionRow(u"other", u"other.tga", u"9")} : before);
+    QCOMPARE(readBytes(path("load.def")),
+             answer == QMessageBox::Save ? fiveRecords().mid(68) : fiveRecords());
+
+    // A file just opened has nothing unsaved.
+    if (replaced)
+        QVERIFY(f.close());
+}
+
+void TestEditor::addShowsNewRow() {
+    TfrmMain &f = m_w->frmMain;
+    f.missions->setRows(numberedRows(1000));
+    selectRows({1});
+    runDialog([](TfrmDo &d) { d.edtName->setText("new"); }, &TfrmDo::btnDo);
+    f.btnAdd->click();
+    QCOMPARE(f.missions->rowCount(), 1001);
+    const QRect shown = f.lvMain->visualRect(f.missions->index(1000, 0));
+    QVERIFY(f.lvMain->viewport()->rect().contains(shown));
+    QCOMPARE(f.lvMain->selectedRowSet(), QList<int>{1});
+}
+
+void TestEditor::keysAndDoubleClick_data() {
+    QTest::addColumn<QString>("input");
+    QTest::addColumn<bool>("opened");
+    QTest::addColumn<QList<int>>("selected");
+    QTest::addColumn<QList<int>>("rowsLeft");
+    QTest::addColumn<bool>("modified");
+    QTest::addColumn<bool>("saved");
+    const QList<int> all{1, 2, 3, 4, 5};
+    // clang-format off
+    QTest::newRow("Delete key")                   << "Delete" << true  << QList<int>{1, 3} << QList<int>{1, 3, 5} << false << false;
+    QTest::newRow("Delete key, nothing selected") << "Delete" << true  << QList<int>{}     << all                 << false << false;
+    QTest::newRow("double-click modifies")        << "double" << true  << QList<int>{2}    << all                 << true  << false;
+    QTest::newRow("Ctrl+S saves")                 << "Ctrl+S" << true  << QList<int>{0}    << QList<int>{2, 3, 4, 5} << false << true;
+    QTest::newRow("Ctrl+S before any Open")       << "Ctrl+S" << false << QList<int>{}     << QList<int>{}        << false << false;
+    // clang-format on
+}
+
+void TestEditor::keysAndDoubleClick() {
+    QFETCH(QString, input);
+    QFETCH(bool, opened);
+    QFETCH(QList<int>, selected);
+    QFETCH(QList<int>, rowsLeft);
+    QFETCH(bool, modified);
+    QFETCH(bool, saved);
+    TfrmMain &f = m_w->frmMain;
+    writeBytes(path("load.def"), fiveRecords());
+    if (opened)
+        open(path("load.def"));
+    if (input == "Ctrl+S") {
+        // Something to save: the first row goes.
+        selectRows({0});
+        if (opened)
+            f.btnDelete->click();
+    }
+    if (!selected.isEmpty() && input != "Ctrl+S") {
+        QItemSelection selection;
+        for (int r : selected)
+            selection.select(f.missions->index(r, 0), f.missions->index(r, 2));
+        f.lvMain->selectionModel()->select(selection, QItemSelectionModel::ClearAndSelect);
+    }
+    bool dialogShown = false;
+    if (input == "double") {
+        runDialog(
+            [&dialogShown](TfrmDo &d) {
+                dialogShown = true;
+                d.edtName->setText("changed");
+            },
+            &TfrmDo::btnDo);
+        const QRect rect = f.lvMain->visualRect(f.missions->index(selected.front(), 1));
+        // A double-click is a click, then the double-click event.
+        QTest::mouseClick(f.lvMain->viewport(), Qt::LeftButton, Qt::NoModifier, rect.center());
+        QTest::mouseDClick(f.lvMain->viewport(), Qt::LeftButton, Qt::NoModifier, rect.center());
+    } else if (input == "Delete") {
+        f.lvMain->setFocus();
+        QTest::keyClick(f.lvMain, Qt::Key_Delete);
+    } else {
+        f.btnAdd->setFocus();
+        QTest::keyClick(f.btnAdd, Qt::Key_S, Qt::ControlModifier);
+    }
+    QCOMPARE(rowNumbers(rows()), rowsLeft);
+    QCOMPARE(dialogShown, modified);
+    if (modified)
+        QCOMPARE(rows()[selected.front()].name(), QStringLiteral("changed"));
+    if (opened)
+        QCOMPARE(readBytes(path("load.def")), saved ? fiveRecords().mid(68) : fiveRecords());
+}
+
+void TestEditor::moveRules_data() {
+    QTest::addColumn<QString>("input");
+    QTest::addColumn<QList<int>>("selected");
+    QTest::addColumn<int>("dropBefore");
+    QTest::addColumn<QList<int>>("order");
+    QTest::addColumn<QList<int>>("selectedAfter");
+    using L = QList<int>;
+    const L same{0, 1, 2, 3, 4, 5};
+    // clang-format off
+    QTest::newRow("one row up")            << "Alt+Up"   << L{2}       << 0 << L{0, 2, 1, 3, 4, 5} << L{1};
+    QTest::newRow("one row down")          << "Alt+Down" << L{2}       << 0 << L{0, 1, 3, 2, 4, 5} << L{3};
+    QTest::newRow("scattered up")          << "Alt+Up"   << L{1, 3, 4} << 0 << L{1, 0, 3, 4, 2, 5} << L{0, 2, 3};
+    QTest::newRow("scattered down")        << "Alt+Down" << L{0, 2}    << 0 << L{1, 0, 3, 2, 4, 5} << L{1, 3};
+    QTest::newRow("top edge stops")        << "Alt+Up"   << L{0, 3}    << 0 << same                << L{0, 3};
+    QTest::newRow("bottom edge stops")     << "Alt+Down" << L{2, 5}    << 0 << same                << L{2, 5};
+    QTest::newRow("drop before")           << "drop"     << L{3, 4}    << 1 << L{0, 3, 4, 1, 2, 5} << L{1, 2};
+    QTest::newRow("drop after, at the end")<< "drop"     << L{1}       << 6 << L{0, 2, 3, 4, 5, 1} << L{5};
+    QTest::newRow("drop below the rows")   << "drop low" << L{0, 1}    << 6 << L{2, 3, 4, 5, 0, 1} << L{4, 5};
+    QTest::newRow("scattered gather")      << "drop"     << L{0, 5}    << 3 << L{1, 2, 0, 5, 3, 4} << L{2, 3};
+    QTest::newRow("drop inside the block") << "drop"     << L{1, 2, 3} << 2 << same                << L{1, 2, 3};
+    QTest::newRow("drop just after block") << "drop"     << L{1, 2, 3} << 4 << same                << L{1, 2, 3};
+    QTest::newRow("dragged outside")       << "leave"    << L{1}       << 4 << same                << L{1};
+    // clang-format on
+}
+
+void TestEditor::moveRules() {
+    QFETCH(QString, input);
+    QFETCH(QList<int>, selected);
+    QFETCH(int, dropBefore);
+    QFETCH(QList<int>, order);
+    QFETCH(QList<int>, selectedAfter);
+    TfrmMain &f = m_w->frmMain;
+    MissionView *view = f.lvMain;
+    f.missions->setRows(numberedRows(6));
+    QItemSelection selection;
+    for (int r : selected)
+        selection.select(f.missions->index(r, 0), f.missions->index(r, 2));
+    view->selectionModel()->select(selection, QItemSelectionModel::ClearAndSelect);
+    view->setFocus();
+
+    if (input.startsWith("Alt")) {
+        QTest::keyClick(view, input == "Alt+Up" ? Qt::Key_Up : Qt::Key_Down, Qt::AltModifier);
+    } else {
+        // Where a person would let go: just inside the top of the row the rows go before, the
+        // lower half of the last row for the end, or the empty space below the rows.
+        QPoint at;
+        if (input == "drop low")
+            at = QPoint(20, view->rowViewportPosition(5) + 3 * view->rowHeight(5));
+        else if (dropBefore < 6)
+            at = QPoint(20, view->rowViewportPosition(dropBefore) + 1);
+        else
+            at = QPoint(20, view->rowViewportPosition(5) + view->rowHeight(5) - 2);
+        RowDragData rowsData(view);
+        QDragEnterEvent enter(at, Qt::MoveAction, &rowsData, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(view->viewport(), &enter);
+        QVERIFY(enter.isAccepted());
+        QDragMoveEvent move(at, Qt::MoveAction, &rowsData, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(view->viewport(), &move);
+        QVERIFY(move.isAccepted());
+        QCOMPARE(move.dropAction(), Qt::MoveAction);
+        QCOMPARE(view->dropIndicatorRow(), dropBefore);
+        if (input == "leave") {
+            QDragLeaveEvent leave;
+            QApplication::sendEvent(view->viewport(), &leave);
+        } else {
+            QDropEvent drop(at, Qt::MoveAction, &rowsData, Qt::LeftButton, Qt::NoModifier);
+            QApplication::sendEvent(view->viewport(), &drop);
+            QVERIFY(drop.isAccepted());
+            QCOMPARE(drop.dropAction(), Qt::MoveAction);
+        }
+        QCOMPARE(view->dropIndicatorRow(), -1);
+    }
+    QCOMPARE(rowNumbers(rows()), order);
+    QCOMPARE(view->selectedRowSet(), selectedAfter);
+    if (order != QList<int>({0, 1, 2, 3, 4, 5}))
+        QVERIFY(view->selectedRowSet().contains(view->currentIndex().row()));
+    // A move is a change: undone, the list is as it was.
+    QCOMPARE(f.undoStack->isClean(), order == QList<int>({0, 1, 2, 3, 4, 5}));
+    f.undoStack->undo();
+    QCOMPARE(rowNumbers(rows()), (QList<int>{0, 1, 2, 3, 4, 5}));
+}
+
+// Files dragged from a file manager are not the list's: they go on to the window behind it.
+void TestEditor::foreignDropsPassThrough() {
+    TfrmMain &f = m_w->frmMain;
+    f.missions->setRows(numberedRows(6));
+    f.setAcceptDrops(true);
+    QMimeData files;
+    files.setUrls({QUrl::fromLocalFile(path("load.def"))});
+    QList<QEvent::Type> reached;
+    struct Recorder : QObject {
+        QList<QEvent::Type> *seen;
+        bool eventFilter(QObject *, QEvent *event) override {
+            if (event->type() == QEvent::DragEnter)
+                seen->append(event->type());
+            return false;
+        }
+    } recorder;
+    recorder.seen = &reached;
+    f.installEventFilter(&recorder);
+    const QPoint at(20, f.lvMain->rowViewportPosition(2) + 1);
+    QDragEnterEvent enter(at, Qt::CopyAction | Qt::MoveAction, &files, Qt::LeftButton,
+                          Qt::NoModifier);
+    QApplication::sendEvent(f.lvMain->viewport(), &enter);
+    // Ignored by the list, the drag goes on to the window, which then receives the drop.
+    QCOMPARE(reached, QList<QEvent::Type>{QEvent::DragEnter});
+    QDragMoveEvent move(at, Qt::CopyAction | Qt::MoveAction, &files, Qt::LeftButton,
+                        Qt::NoModifier);
+    QApplication::sendEvent(f.lvMain->viewport(), &move);
+    QVERIFY(!move.isAccepted());
+    QCOMPARE(f.lvMain->dropIndicatorRow(), -1);
+    QCOMPARE(rowNumbers(rows()), (QList<int>{0, 1, 2, 3, 4, 5}));
+}
+
+// Typing the start of a mission name jumps to it, whichever cell of a row was clicked last.
+void TestEditor::typeToFindSearchesNames() {
+    TfrmMain &f = m_w->frmMain;
+    f.missions->setRows({MissionRow(u"alpha", u"a.tga", u"1"), MissionRow(u"beta", u"b.tga", u"2"),
+                         MissionRow(u"bravo", u"br.tga", u"3"),
+                         MissionRow(u"charlie", u"c.tga", u"4")});
+    const QRect textid = f.lvMain->visualRect(f.missions->index(0, 2));
+    QTest::mouseClick(f.lvMain->viewport(), Qt::LeftButton, Qt::NoModifier, textid.center());
+    QCOMPARE(f.lvMain->currentIndex().column(), 2);
+    QTest::keyClicks(f.lvMain, "br");
+    QCOMPARE(f.lvMain->currentIndex().row(), 2);
+    QCOMPARE(f.lvMain->selectedRowSet(), QList<int>{2});
+    QVERIFY(f.btnMod->isEnabled());
+}
+
+void TestEditor::undoRedoRoundTrips_data() {
+    QTest::addColumn<QString>("edit");
+    QTest::addColumn<int>("times");
+    QTest::newRow("Add") << "add" << 1;
+    QTest::newRow("three Adds") << "add" << 3;
+    QTest::newRow("Modify") << "modify" << 1;
+    QTest::newRow("Delete a few rows") << "delete few" << 1;
+    QTest::newRow("Delete many runs") << "delete many" << 1;
+    QTest::newRow("Delete every row") << "delete all" << 1;
+    QTest::newRow("Delete twice") << "delete few" << 2;
+    QTest::newRow("move scattered rows down") << "move" << 3;
+    QTest::newRow("drag rows to the top") << "drag" << 1;
+}
+
+// Undo gives back the bytes from before the edits, redo the bytes after them; undoing back to
+// what was saved leaves nothing unsaved.
+void TestEditor::undoRedoRoundTrips() {
+    QFETCH(QString, edit);
+    QFETCH(int, times);
+    TfrmMain &f = m_w->frmMain;
+    QByteArray original;
+    for (int i = 0; i < 100; ++i)
+        original += record("m" + QByteArray::number(i), "f" + QByteArray::number(i), quint32(i));
+    writeBytes(path("load.def"), original);
+    open(path("load.def"));
+    const auto saved = [&] {
+        chooseFile(path("copy.def"));
+        if (QFile::exists(path("copy.def")))
+            whenModal<QMessageBox>(
+                [](QMessageBox *overwrite) { overwrite->button(QMessageBox::Yes)->click(); });
+        f.btnSaveas->click();
+        // Back from the file dialog, as the window manager would do it.
+        f.activateWindow();
+        static_cast<void>(QTest::qWaitForWindowActive(&f));
+        f.lvMain->setFocus();
+        return readBytes(path("copy.def"));
+    };
+    const auto keys = [&](QKeyCombination key, int count) {
+        for (int i = 0; i < count; ++i)
+            QTest::keyClick(f.lvMain, key.key(), key.keyboardModifiers());
+    };
+
+    f.lvMain->setFocus();
+    for (int t = 0; t < times; ++t) {
+        if (edit == "add") {
+            runDialog(
+                [t](TfrmDo &d) {
+                    d.edtName->setText(QStringLiteral("new%1").arg(t));
+                    d.edtTextid->setText(QString::number(t));
+                },
+                &TfrmDo::btnDo);
+            f.btnAdd->click();
+        } else if (edit == "modify") {
+            selectRows({7});
+            runDialog([](TfrmDo &d) { d.edtTextid->setText("4242"); }, &TfrmDo::btnDo);
+            f.btnMod->click();
+        } else if (edit == "move" || edit == "drag") {
+            QItemSelection selection;
+            for (int r = 5; r < 95; r += 3)
+                selection.select(f.missions->index(r, 0), f.missions->index(r, 2));
+            f.lvMain->selectionModel()->select(selection, QItemSelectionModel::ClearAndSelect);
+            if (edit == "move")
+                QTest::keyClick(f.lvMain, Qt::Key_Down, Qt::AltModifier);
+            else
+                f.dropSelectedRows(0);
+        } else {
+            QItemSelection selection;
+            const int step = edit == "delete many" ? 2 : edit == "delete all" ? 1 : 30;
+            for (int r = t; r < f.missions->rowCount(); r += step)
+                selection.select(f.missions->index(r, 0), f.missions->index(r, 2));
+            f.lvMain->selectionModel()->select(selection, QItemSelectionModel::ClearAndSelect);
+            f.btnDelete->click();
+        }
+    }
+    const QByteArray after = saved();
+    QVERIFY(after != original);
+
+    keys(Qt::CTRL | Qt::Key_Z, times);
+    QCOMPARE(saved(), original);
+    keys(Qt::CTRL | Qt::SHIFT | Qt::Key_Z, times);
+    QCOMPARE(saved(), after);
+    keys(Qt::CTRL | Qt::Key_Z, times);
+    keys(Qt::CTRL | Qt::Key_Y, times);
+    QCOMPARE(saved(), after);
+
+    // Save As counts as saved; undoing from there leaves changes unsaved, and undoing back to
+    // the saved list leaves none.
+    keys(Qt::CTRL | Qt::Key_Z, times);
+    QString asked;
+    answerQuestion(QMessageBox::Cancel, &asked);
+    f.Zakocz1->trigger();
+    QCOMPARE(asked, QStringLiteral("Save changes to load.def?"));
+    f.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&f));
+    keys(Qt::CTRL | Qt::Key_Y, times);
+    QVERIFY(f.close());
 }
 
 void TestEditor::aboutText() {

@@ -173,8 +173,14 @@ QByteArray encodeMissions(const MissionList &rows) {
     QByteArray bytes(rows.size() * kRecordSize, Qt::Uninitialized);
     adviseHugePages(bytes.data(), bytes.size());
     char *out = bytes.data();
-    for (qsizetype i = 0; i < rows.size(); ++i, out += kRecordSize)
-        MissionCodec::encode(rows[i], i, out);
+    qsizetype i = 0;
+    try {
+        for (; i < rows.size(); ++i, out += kRecordSize)
+            MissionCodec::encode(rows[i], i, out);
+    } catch (const EConvertError &e) {
+        // The message stays as it was; the row lets the editor show where the save stopped.
+        throw EConvertError(e.message(), i);
+    }
     return bytes;
 }
 

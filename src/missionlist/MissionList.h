@@ -66,8 +66,9 @@ inline constexpr qint64 kMaxFileSize = Q_INT64_C(1) << 30;
 MissionList decodeMissions(QByteArrayView bytes);
 void appendDecodedMissions(MissionList &rows, QByteArrayView records);
 
-// Encodes every row, or throws EConvertError naming the first row that cannot be stored: a text ID
-// that is not a number, a character outside the code page, a text longer than its field.
+// Encodes every row, or throws EConvertError for the first row that cannot be stored, with its
+// index in row(): a text ID that is not a number, a character outside the code page, a text
+// longer than its field (the last two name the row in the message too).
 QByteArray encodeMissions(const MissionList &rows);
 
 // Reads a whole file. Throws EOSError for a file that cannot be read in full, so a caller never

@@ -25,6 +25,12 @@ private:
 class EConvertError : public Exception {
 public:
     using Exception::Exception;
+    EConvertError(QString message, qsizetype row) : Exception(std::move(message)), m_row(row) {}
+    // The row of a mission list that could not be stored, when a list was being encoded; else -1.
+    qsizetype row() const noexcept { return m_row; }
+
+private:
+    qsizetype m_row = -1;
 };
 
 // A failed call to the operating system, carrying its error code.

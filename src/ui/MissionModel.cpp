@@ -43,6 +43,13 @@ QVariant MissionModel::headerData(int section, Qt::Orientation orientation, int 
     return {};
 }
 
+Qt::ItemFlags MissionModel::flags(const QModelIndex &index) const {
+    // Rows are dragged to be moved; nothing is dropped onto a row, only between rows.
+    if (!index.isValid())
+        return Qt::NoItemFlags;
+    return QAbstractTableModel::flags(index) | Qt::ItemIsDragEnabled | Qt::ItemNeverHasChildren;
+}
+
 void MissionModel::setRows(qle::MissionList rows) {
     beginResetModel();
     m_rows = std::move(rows);
@@ -63,21 +70,41 @@ void MissionModel::setRow(int index, const MissionRow &row) {
     emit dataChanged(this->index(index, 0), this->index(index, MissionRow::kCellCount - 1));
 }
 
-void MissionModel::removeRowSet(QList<int> rows) {
-    std::sort(rows.begin(), rows.end());
+MissionRow MissionModel::replaceRow(int index, MissionRow row) {
+    std::swap(m_rows[index], row);
+    emit dataChanged(this->index(index, 0), this->index(index, MissionRow::kCellCount - 1));
+    return row;
+}
+
+qsizetype MissionModel::countRuns(const QList<int> &rows) {
     qsizetype runs = rows.isEmpty() ? 0 : 1;
     for (qsizetype i = 1; i < rows.size(); ++i)
         runs += rows[i] != rows[i - 1] + 1;
+    return runs;
+}
+
+qle::MissionList MissionModel::takeRowSet(const QList<int> &rows) {
+    qle::MissionList taken;
+    if (rows.isEmpty())
+        return taken;
+    if (rows.size() == m_rows.size()) {
+        // Everything: the rows change hands without a copy.
+        beginResetModel();
+        taken.swap(m_rows);
+        endResetModel();
+        return taken;
+    }
+    taken.reserve(rows.size());
 
     // Each removed run moves every row behind it; past a few runs one pass that keeps the rest
     // costs less, and the view is told of it as a reset.
-    constexpr qsizetype kMaxRunsRemovedOneByOne = 32;
-    if (runs > kMaxRunsRemovedOneByOne) {
+    if (countRuns(rows) > kMaxRunsSignalled) {
         beginResetModel();
         qsizetype out = rows.front();
         qsizetype next = 0;
         for (qsizetype in = rows.front(); in < m_rows.size(); ++in) {
             if (next < rows.size() && rows[next] == in) {
+                taken.append(std::move(m_rows[in]));
                 ++next;
                 continue;
             }
@@ -85,10 +112,12 @@ void MissionModel::removeRowSet(QList<int> rows) {
         }
         m_rows.resize(out);
         endResetModel();
-        return;
+        return taken;
     }
 
-    // From the end, so the indexes of the runs still to go stay valid.
+    for (int r : rows)
+        taken.append(std::move(m_rows[r]));
+    // From the end, so the numbers of the runs still to go stay valid.
     qsizetype end = rows.size();
     while (end > 0) {
         qsizetype begin = end - 1;
@@ -101,6 +130,99 @@ void MissionModel::removeRowSet(QList<int> rows) {
         endRemoveRows();
         end = begin;
     }
+    return taken;
+}
+
+void MissionModel::putRowSet(const QList<int> &at, qle::MissionList rows) {
+    Q_ASSERT(at.size() == rows.size());
+    if (at.isEmpty())
+        return;
+    const qsizetype total = m_rows.size() + rows.size();
+    if (m_rows.isEmpty()) {
+        beginResetModel();
+        m_rows = std::move(rows);
+        endResetModel();
+        return;
+    }
+    if (countRuns(at) > kMaxRunsSignalled) {
+        beginResetModel();
+        qle::MissionList merged;
+        merged.reserve(total);
+        qsizetype next = 0;
+        qsizetype kept = 0;
+        for (qsizetype i = 0; i < total; ++i) {
+            if (next < at.size() && at[next] == i)
+                merged.append(std::move(rows[next++]));
+            else
+                merged.append(std::move(m_rows[kept++]));
+        }
+        m_rows = std::move(merged);
+        endResetModel();
+        return;
+    }
+
+    // From the start, so each run goes in where the rows before it already stand.
+    qsizetype begin = 0;
+    while (begin < at.size()) {
+        qsizetype end = begin + 1;
+        while (end < at.size() && at[end] == at[end - 1] + 1)
+            ++end;
+        const int first = at[begin];
+        beginInsertRows({}, first, first + int(end - begin) - 1);
+        m_rows.insert(first, end - begin, MissionRow());
+        for (qsizetype i = begin; i < end; ++i)
+            m_rows[first + (i - begin)] = std::move(rows[i]);
+        endInsertRows();
+        begin = end;
+    }
+}
+
+void MissionModel::moveRowSet(const QList<int> &from, const QList<int> &to) {
+    Q_ASSERT(from.size() == to.size());
+    if (from.isEmpty() || from == to)
+        return;
+    const int count = int(from.size());
+    if (countRuns(from) == 1 && countRuns(to) == 1) {
+        const int first = from.front();
+        const int last = from.back();
+        const int target = to.front();
+        // Qt counts the destination before the move.
+        beginMoveRows({}, first, last, {}, target < first ? target : target + count);
+        if (target < first)
+            std::rotate(m_rows.begin() + target, m_rows.begin() + first, m_rows.begin() + last + 1);
+        else
+            std::rotate(m_rows.begin() + first, m_rows.begin() + last + 1,
+                        m_rows.begin() + target + count);
+        endMoveRows();
+        return;
+    }
+
+    // Only the span between the first and the last row concerned changes.
+    beginResetModel();
+    const int low = std::min(from.front(), to.front());
+    const int high = std::max(from.back(), to.back());
+    qle::MissionList moved;
+    moved.reserve(count);
+    qle::MissionList others;
+    others.reserve(high - low + 1 - count);
+    qsizetype next = 0;
+    for (int i = low; i <= high; ++i) {
+        if (next < count && from[next] == i) {
+            moved.append(std::move(m_rows[i]));
+            ++next;
+        } else {
+            others.append(std::move(m_rows[i]));
+        }
+    }
+    next = 0;
+    qsizetype other = 0;
+    for (int i = low; i <= high; ++i) {
+        if (next < count && to[next] == i)
+            m_rows[i] = std::move(moved[next++]);
+        else
+            m_rows[i] = std::move(others[other++]);
+    }
+    endResetModel();
 }
 
 void MissionModel::setColumnTitle(int column, const QString &title) {

@@ -17,13 +17,30 @@ public:
     int columnCount(const QModelIndex &parent = {}) const override;
     QVariant data(const QModelIndex &index, int role) const override;
     QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
+    Qt::ItemFlags flags(const QModelIndex &index) const override;
 
     const qle::MissionList &rows() const { return m_rows; }
     void setRows(qle::MissionList rows);
     void appendRow(const qle::MissionRow &row);
     void setRow(int index, const qle::MissionRow &row);
-    // Removes the given rows (any order, no repeats) in contiguous runs, last run first.
-    void removeRowSet(QList<int> rows);
+    // Puts a row in place of another and gives back the one it replaced.
+    qle::MissionRow replaceRow(int index, qle::MissionRow row);
+
+    // The row-set operations take row numbers in ascending order, each once. Up to a few runs of
+    // rows are announced run by run; past that the view is told of one reset, and whoever made the
+    // change puts the selection and the current row back (see MissionView).
+
+    // Removes the rows and gives them back in their order.
+    qle::MissionList takeRowSet(const QList<int> &rows);
+    // The inverse of takeRowSet: the rows go in so that they stand at the numbers `at`.
+    void putRowSet(const QList<int> &at, qle::MissionList rows);
+    // Moves the rows at `from` to the numbers `to` (as many), keeping their order; the other rows
+    // keep theirs in the places left.
+    void moveRowSet(const QList<int> &from, const QList<int> &to);
+
+    // More runs than this are one reset rather than a signal a run.
+    static constexpr qsizetype kMaxRunsSignalled = 32;
+    static qsizetype countRuns(const QList<int> &rows);
     void setColumnTitle(int column, const QString &title);
 
 private:

@@ -1,7 +1,8 @@
 #include "uDo.h"
 
+#include "ErrorDisplay.h"
 #include "Fonts.h"
-
+#include "MissionEdits.h"
 #include "MissionModel.h"
 #include "uMain.h"
 
@@ -137,12 +138,14 @@ TfrmDo::TfrmDo(TfrmMain *frmMain)
     setTabOrder(edtTextid, btnDo);
     setTabOrder(btnDo, btnCancel);
 
+    // Through the error display like every command of the main window; the dialog closes either
+    // way, as the button's result is set before its handler runs.
     connect(btnDo, &QPushButton::clicked, this, [this] {
-        btnDoClick();
+        runCommand(this, [this] { btnDoClick(); });
         accept();
     });
     connect(btnCancel, &QPushButton::clicked, this, [this] {
-        btnCancelClick();
+        runCommand(this, [this] { btnCancelClick(); });
         reject();
     });
 }
@@ -157,10 +160,11 @@ void TfrmDo::FormShow() {
 
 void TfrmDo::btnDoClick() {
     const qle::MissionRow row(edtName->text(), edtFilename->text(), edtTextid->text());
+    MissionModel *model = m_frmMain->missions;
     if (Tag == -1)
-        m_frmMain->missions->appendRow(row);
-    else
-        m_frmMain->missions->setRow(Tag, row);
+        m_frmMain->pushEdit(std::make_unique<AddMission>(model, m_frmMain->lvMain, row));
+    else if (Tag >= 0 && Tag < model->rowCount())
+        m_frmMain->pushEdit(std::make_unique<ModifyMission>(model, m_frmMain->lvMain, Tag, row));
     clearFields();
 }
 

@@ -2,13 +2,17 @@
 
 #include "ErrorDisplay.h"
 #include "Languages.h"
+#include "MissionEdits.h"
 #include "MissionModel.h"
+#include "MissionView.h"
 #include "uDo.h"
 
 #include "missionlist/MissionList.h"
+#include "platform/SysUtils.h"
 
 #include <QAction>
 #include <QActionGroup>
+#include <QCloseEvent>
 #include <QDropEvent>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -21,10 +25,13 @@
 #include <QMessageBox>
 #include <QMimeData>
 #include <QPushButton>
+#include <QShortcut>
 #include <QStatusBar>
 #include <QTableView>
+#include <QUndoStack>
 
 #include <algorithm>
+#include <numeric>
 
 namespace {
 
@@ -71,7 +78,8 @@ TfrmMain::TfrmMain(QWidget *parent)
     setCentralWidget(client);
 
     missions = new MissionModel(this);
-    lvMain = new QTableView(client);
+    undoStack = new QUndoStack(this);
+    lvMain = new MissionView(client);
     lvMain->setObjectName(QStringLiteral("lvMain"));
     lvMain->setGeometry(8, 8, 412, 249);
     lvMain->setFont(pixelFont(QStringLiteral("Verdana"), 11));
@@ -169,6 +177,7 @@ TfrmMain::TfrmMain(QWidget *parent)
     connectCommand(btnDelete, &QPushButton::clicked, &TfrmMain::btnDeleteClick);
     connect(lvMain->selectionModel(), &QItemSelectionModel::selectionChanged, this,
             &TfrmMain::onSelectionChanged);
+    addKeys();
 
     layout()->setSizeConstraint(QLayout::SetFixedSize);
     // A load.def dropped from a file manager opens as if chosen in the Open dialog.
@@ -177,7 +186,52 @@ TfrmMain::TfrmMain(QWidget *parent)
     lvMain->viewport()->installEventFilter(this);
 }
 
-TfrmMain::~TfrmMain() = default;
+TfrmMain::~TfrmMain() {
+    // The stack outlives the window's members as a child object; its last signals find no one.
+    undoStack->disconnect(this);
+}
+
+void TfrmMain::addKeys() {
+    // Keys and clicks for the buttons' commands, only while the button is enabled, and through the
+    // button so they run as it does.
+    const auto press = [](QPushButton *button) {
+        return [button] {
+            if (button->isEnabled())
+                button->click();
+        };
+    };
+    const auto key = [this](QKeySequence sequence, QWidget *where, Qt::ShortcutContext context,
+                            auto command) {
+        auto *shortcut = new QShortcut(sequence, where);
+        shortcut->setContext(context);
+        connect(shortcut, &QShortcut::activated, this,
+                [this, command] { runCommand(this, command); });
+    };
+    key(QKeySequence::Delete, lvMain, Qt::WidgetShortcut, press(btnDelete));
+    key(QKeySequence(Qt::CTRL | Qt::Key_S), this, Qt::WindowShortcut, press(btnSave));
+    const auto undo = [this] { undoStack->undo(); };
+    const auto redo = [this] { undoStack->redo(); };
+    key(QKeySequence(Qt::CTRL | Qt::Key_Z), this, Qt::WindowShortcut, undo);
+    key(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z), this, Qt::WindowShortcut, redo);
+    key(QKeySequence(Qt::CTRL | Qt::Key_Y), this, Qt::WindowShortcut, redo);
+    key(QKeySequence(Qt::ALT | Qt::Key_Up), this, Qt::WindowShortcut,
+        [this] { moveSelectedRows(-1); });
+    key(QKeySequence(Qt::ALT | Qt::Key_Down), this, Qt::WindowShortcut,
+        [this] { moveSelectedRows(1); });
+    connect(lvMain, &MissionView::rowsDropped, this,
+            [this](int row) { runCommand(this, [this, row] { dropSelectedRows(row); }); });
+    // Undo and redo may leave no row selected, which the buttons are not told of otherwise.
+    connect(undoStack, &QUndoStack::indexChanged, this, &TfrmMain::followEmptySelection);
+    connect(lvMain, &QAbstractItemView::doubleClicked, this, [this](const QModelIndex &index) {
+        if (index.isValid() && btnMod->isEnabled())
+            btnMod->click();
+    });
+}
+
+void TfrmMain::pushEdit(std::unique_ptr<MissionEdit> edit) {
+    edit->apply();
+    undoStack->push(edit.release());
+}
 
 FileDialog *TfrmMain::makeFileDialog(bool forSaving) {
     auto *dialog = new FileDialog(this);
@@ -216,14 +270,6 @@ QString TfrmMain::choosePath(FileDialog *dialog) {
     return path;
 }
 
-void TfrmMain::Otwrz1Click() {
-    if (!defQuerySave())
-        return;
-    const QString path = choosePath(dlgOpen);
-    if (!path.isEmpty())
-        defOpen(path);
-}
-
 void TfrmMain::defOpen(const QString &FileName) {
     defLoad(FileName);
     btnSave->setEnabled(true);
@@ -237,29 +283,103 @@ void TfrmMain::defOpen(const QString &FileName) {
     sbText->setText(QDir::toNativeSeparators(defFile));
     sbText->setToolTip(sbText->text());
     followEmptySelection();
+    // A new document: nothing to undo, nothing unsaved.
+    undoStack->clear();
+    undoStack->setClean();
 }
 
-bool TfrmMain::defQuerySave() {
+void TfrmMain::Otwrz1Click() {
+    if (!defQuerySave())
+        return;
+    const QString path = choosePath(dlgOpen);
+    if (path.isEmpty())
+        return;
+    defOpen(path);
+}
+
+bool TfrmMain::saveList(const QString &path) {
+    try {
+        defSaveAs(path);
+    } catch (const qle::EConvertError &e) {
+        showCurrentException(this);
+        // Among a million rows the one that stopped the save is otherwise hard to find.
+        if (e.row() >= 0) {
+            const int row = int(e.row());
+            lvMain->selectRowSet({row}, row);
+            lvMain->showRow(row, QAbstractItemView::PositionAtCenter);
+        }
+        return false;
+    } catch (...) {
+        showCurrentException(this);
+        return false;
+    }
+    undoStack->setClean();
     return true;
 }
 
+bool TfrmMain::defQuerySave() {
+    if (undoStack->isClean())
+        return true;
+    const QString name =
+        defFile.isEmpty() ? QStringLiteral("load.def") : QFileInfo(defFile).fileName();
+    const QString question = Polski1->isChecked() ? QStringLiteral("Zapisać zmiany w %1?")
+                                                  : QStringLiteral("Save changes to %1?");
+    QMessageBox box(QMessageBox::Warning, QString::fromLatin1(kApplicationTitle),
+                    question.arg(name),
+                    QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel, this);
+    box.setObjectName(QStringLiteral("querySaveBox"));
+    box.setTextFormat(Qt::PlainText);
+    box.setDefaultButton(QMessageBox::Save);
+    switch (box.exec()) {
+    case QMessageBox::Discard:
+        return true;
+    case QMessageBox::Save: {
+        const QString path = defFile.isEmpty() ? choosePath(dlgSave) : defFile;
+        return !path.isEmpty() && saveList(path);
+    }
+    default:
+        return false;
+    }
+}
+
 void TfrmMain::btnSaveClick() {
-    defSaveAs(defFile);
+    saveList(defFile);
 }
 
 void TfrmMain::btnSaveasClick() {
     const QString path = choosePath(dlgSave);
     if (!path.isEmpty())
-        defSaveAs(path);
+        saveList(path);
 }
 
 void TfrmMain::btnDeleteClick() {
-    QList<int> rows;
-    for (const QItemSelectionRange &range : lvMain->selectionModel()->selection())
-        for (int r = range.top(); r <= range.bottom(); ++r)
-            rows.append(r);
-    missions->removeRowSet(std::move(rows));
+    QList<int> rows = lvMain->selectedRowSet();
+    if (!rows.isEmpty())
+        pushEdit(std::make_unique<DeleteMissions>(missions, lvMain, std::move(rows)));
     followEmptySelection();
+}
+
+void TfrmMain::moveSelectedRows(int delta) {
+    const QList<int> from = lvMain->selectedRowSet();
+    // At an edge the whole block stops, so the rows keep their spacing.
+    if (from.isEmpty() || from.front() + delta < 0 || from.back() + delta >= missions->rowCount())
+        return;
+    QList<int> to = from;
+    for (int &row : to)
+        row += delta;
+    pushEdit(std::make_unique<MoveMissions>(missions, lvMain, from, std::move(to)));
+}
+
+void TfrmMain::dropSelectedRows(int row) {
+    const QList<int> from = lvMain->selectedRowSet();
+    if (from.isEmpty())
+        return;
+    const auto before = std::lower_bound(from.begin(), from.end(), row) - from.begin();
+    const int first = row - int(before);
+    QList<int> to(from.size());
+    std::iota(to.begin(), to.end(), first);
+    if (to != from)
+        pushEdit(std::make_unique<MoveMissions>(missions, lvMain, from, std::move(to)));
 }
 
 void TfrmMain::btnAddClick() {
@@ -338,6 +458,15 @@ void TfrmMain::showEvent(QShowEvent *event) {
     QMainWindow::showEvent(event);
     if (!event->spontaneous())
         FormShow();
+}
+
+void TfrmMain::closeEvent(QCloseEvent *event) {
+    bool close = false;
+    runCommand(this, [&] { close = defQuerySave(); });
+    if (close)
+        QMainWindow::closeEvent(event);
+    else
+        event->ignore();
 }
 
 void TfrmMain::keyPressEvent(QKeyEvent *event) {

@@ -2,9 +2,13 @@
 
 #include "ElidedLabel.h"
 #include "FileDialog.h"
+#include "MissionView.h"
 
 #include <QMainWindow>
 
+#include <memory>
+
+class MissionEdit;
 class MissionModel;
 class QAction;
 class QActionGroup;
@@ -12,7 +16,7 @@ class QItemSelection;
 class QMenu;
 class QPushButton;
 class QStatusBar;
-class QTableView;
+class QUndoStack;
 class TfrmDo;
 
 inline constexpr const char *kAboutAddress = "https://quorvix.example/load-editor";
@@ -26,8 +30,10 @@ public:
     // The entry dialog that Add and Modify show; set once, right after it is created.
     TfrmDo *frmDo = nullptr;
 
-    QTableView *lvMain;
+    MissionView *lvMain;
     MissionModel *missions;
+    // Every change of the list goes through it; its clean state is "nothing unsaved".
+    QUndoStack *undoStack;
     QPushButton *btnMod;
     QPushButton *btnAdd;
     QPushButton *btnSaveas;
@@ -54,10 +60,11 @@ public:
 
     void defLoad(const QString &FileName);
     void defSaveAs(const QString &FileName);
+    // Asks whether to save unsaved changes. True when it is fine to go on: nothing unsaved, saved,
+    // or discarded; false when the user cancelled, or the save failed or its Save As was cancelled.
+    bool defQuerySave();
     // Everything Open does once a file is chosen.
     void defOpen(const QString &FileName);
-    // Asks about unsaved changes; false when the user would rather keep them and stop here.
-    bool defQuerySave();
 
     void Otwrz1Click();
     void btnSaveClick();
@@ -74,6 +81,14 @@ public:
 
     static QString aboutText();
 
+    // Moves the selected rows one place up (-1) or down (1), unless they touch that edge.
+    void moveSelectedRows(int delta);
+    // Moves the selected rows, in their order, to stand before row `row` (the row count: the end).
+    void dropSelectedRows(int row);
+
+    // Makes a change of the list and puts it on the undo stack.
+    void pushEdit(std::unique_ptr<MissionEdit> edit);
+
 protected:
     void showEvent(QShowEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
@@ -81,10 +96,14 @@ protected:
     void dragMoveEvent(QDragMoveEvent *event) override;
     void dropEvent(QDropEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
 
 private:
+    void addKeys();
     void onSelectionChanged(const QItemSelection &selected, const QItemSelection &deselected);
     void followEmptySelection();
+    // Saves the list; a failure is shown and gives false. A saved list has nothing unsaved.
+    bool saveList(const QString &path);
     FileDialog *makeFileDialog(bool forSaving);
     // Shows a file dialog; the chosen path, or empty when the user cancelled.
     QString choosePath(FileDialog *dialog);

@@ -1,0 +1,192 @@
+#include "MissionView.h"
+
+#include <QCursor>
+#include <QDrag>
+#include <QDragEnterEvent>
+#include <QPainter>
+#include <QScrollBar>
+#include <QStyleOption>
+
+#include <algorithm>
+
+MissionView::MissionView(QWidget *parent) : QTableView(parent) {
+    setDragEnabled(true);
+    setAcceptDrops(true);
+    setDragDropMode(QAbstractItemView::DragDrop);
+    setDefaultDropAction(Qt::MoveAction);
+    setDropIndicatorShown(true);
+    // Scrolling during a drag moves the rows under a cursor that stands still.
+    connect(verticalScrollBar(), &QScrollBar::valueChanged, this, [this] {
+        if (m_dropRow >= 0)
+            showDropIndicator(dropRowAt(viewport()->mapFromGlobal(QCursor::pos())));
+    });
+}
+
+QList<int> MissionView::selectedRowSet() const {
+    QList<int> rows;
+    // A row that two ranges cover is counted once.
+    for (const QItemSelectionRange &range : selectionModel()->selection())
+        for (int r = range.top(); r <= range.bottom(); ++r)
+            rows.append(r);
+    std::sort(rows.begin(), rows.end());
+    rows.erase(std::unique(rows.begin(), rows.end()), rows.end());
+    return rows;
+}
+
+void MissionView::selectRowSet(const QList<int> &rows, int current) {
+    QItemSelection selection;
+    const int lastColumn = model()->columnCount() - 1;
+    qsizetype begin = 0;
+    while (begin < rows.size()) {
+        qsizetype end = begin + 1;
+        while (end < rows.size() && rows[end] == rows[end - 1] + 1)
+            ++end;
+        selection.append(QItemSelectionRange(model()->index(rows[begin], 0),
+                                             model()->index(rows[end - 1], lastColumn)));
+        begin = end;
+    }
+    // Qt compares an old and a new selection range by range; with one of them empty it does not.
+    selectionModel()->clearSelection();
+    selectionModel()->select(selection, QItemSelectionModel::Select);
+    setCurrentRow(current);
+    if (current >= 0)
+        showRow(current);
+}
+
+void MissionView::showRow(int row, ScrollHint hint) {
+    // The scroll range follows a changed row count only when the view lays itself out, which it
+    // does later on its own.
+    updateGeometries();
+    scrollTo(model()->index(row, 0), hint);
+}
+
+int MissionView::currentRow() const {
+    return currentIndex().isValid() ? currentIndex().row() : -1;
+}
+
+void MissionView::setCurrentRow(int row, int column) {
+    if (currentIndex().isValid())
+        column = currentIndex().column();
+    selectionModel()->setCurrentIndex(row >= 0 ? model()->index(row, column) : QModelIndex(),
+                                      QItemSelectionModel::NoUpdate);
+}
+
+MissionView::Place MissionView::place() const {
+    return {currentRow(), std::max(currentIndex().column(), 0), verticalScrollBar()->value()};
+}
+
+void MissionView::restorePlace(const Place &place) {
+    setCurrentRow(place.row, place.column);
+    updateGeometries();
+    verticalScrollBar()->setValue(place.scroll);
+}
+
+int MissionView::dropRowAt(QPoint position) const {
+    const int row = rowAt(position.y());
+    if (row < 0)
+        return model()->rowCount();
+    const int top = rowViewportPosition(row);
+    const int bottom = top + rowHeight(row) - 1;
+    // The same halves as Qt's own drop indicator for rows that take no drop themselves.
+    return position.y() < (top + bottom) / 2 ? row : row + 1;
+}
+
+void MissionView::keyboardSearch(const QString &search) {
+    if (currentIndex().isValid() && currentIndex().column() != 0)
+        selectionModel()->setCurrentIndex(model()->index(currentIndex().row(), 0),
+                                          QItemSelectionModel::NoUpdate);
+    QTableView::keyboardSearch(search);
+}
+
+void MissionView::startDrag(Qt::DropActions) {
+    if (!selectionModel()->hasSelection())
+        return;
+    // The picture under the cursor: the selected rows the viewport shows.
+    const int firstShown = std::max(rowAt(0), 0);
+    const int lastShown = rowAt(viewport()->height() - 1) < 0 ? model()->rowCount() - 1
+                                                              : rowAt(viewport()->height() - 1);
+    QRect shown;
+    for (const QItemSelectionRange &range : selectionModel()->selection()) {
+        const int top = std::max(range.top(), firstShown);
+        const int bottom = std::min(range.bottom(), lastShown);
+        if (top <= bottom)
+            shown |=
+                QRect(0, rowViewportPosition(top), viewport()->width(),
+                      rowViewportPosition(bottom) + rowHeight(bottom) - rowViewportPosition(top));
+    }
+    auto *drag = new QDrag(this);
+    drag->setMimeData(new RowDragData(this));
+    if (!shown.isEmpty()) {
+        drag->setPixmap(viewport()->grab(shown));
+        drag->setHotSpot(viewport()->mapFromGlobal(QCursor::pos()) - shown.topLeft());
+    }
+    drag->exec(Qt::MoveAction, Qt::MoveAction);
+    showDropIndicator(-1);
+}
+
+bool MissionView::isOwnDrag(const QDropEvent *event) const {
+    const auto *rows = qobject_cast<const RowDragData *>(event->mimeData());
+    return rows && rows->source() == this && (event->possibleActions() & Qt::MoveAction);
+}
+
+void MissionView::dragEnterEvent(QDragEnterEvent *event) {
+    if (!isOwnDrag(event)) {
+        event->ignore();
+        return;
+    }
+    event->setDropAction(Qt::MoveAction);
+    event->accept();
+    showDropIndicator(dropRowAt(event->position().toPoint()));
+}
+
+void MissionView::dragMoveEvent(QDragMoveEvent *event) {
+    if (!isOwnDrag(event)) {
+        event->ignore();
+        return;
+    }
+    event->setDropAction(Qt::MoveAction);
+    event->accept();
+    showDropIndicator(dropRowAt(event->position().toPoint()));
+    const QPoint at = event->position().toPoint();
+    const int margin = autoScrollMargin();
+    if (hasAutoScroll() && (at.y() < margin || at.y() > viewport()->height() - margin))
+        startAutoScroll();
+}
+
+void MissionView::dragLeaveEvent(QDragLeaveEvent *event) {
+    showDropIndicator(-1);
+    QTableView::dragLeaveEvent(event);
+}
+
+void MissionView::dropEvent(QDropEvent *event) {
+    if (!isOwnDrag(event)) {
+        event->ignore();
+        return;
+    }
+    stopAutoScroll();
+    showDropIndicator(-1);
+    event->setDropAction(Qt::MoveAction);
+    event->accept();
+    emit rowsDropped(dropRowAt(event->position().toPoint()));
+}
+
+void MissionView::showDropIndicator(int row) {
+    if (row == m_dropRow)
+        return;
+    m_dropRow = row;
+    viewport()->update();
+}
+
+void MissionView::paintEvent(QPaintEvent *event) {
+    QTableView::paintEvent(event);
+    if (m_dropRow < 0 || model()->rowCount() == 0)
+        return;
+    const int last = model()->rowCount() - 1;
+    const int y = m_dropRow <= last ? rowViewportPosition(m_dropRow)
+                                    : rowViewportPosition(last) + rowHeight(last);
+    QPainter painter(viewport());
+    QStyleOption option;
+    option.initFrom(this);
+    option.rect = QRect(0, y, viewport()->width(), 0);
+    style()->drawPrimitive(QStyle::PE_IndicatorItemViewItemDrop, &option, &painter, this);
+}
