@@ -182,8 +182,6 @@ TfrmMain::TfrmMain(QWidget *parent)
     layout()->setSizeConstraint(QLayout::SetFixedSize);
     // A load.def dropped from a file manager opens as if chosen in the Open dialog.
     setAcceptDrops(true);
-    // The list takes drags of its own rows; a file dragged onto it is the window's.
-    lvMain->viewport()->installEventFilter(this);
 }
 
 TfrmMain::~TfrmMain() {
@@ -523,26 +521,4 @@ void TfrmMain::dropEvent(QDropEvent *event) {
             });
         },
         Qt::QueuedConnection);
-}
-
-bool TfrmMain::eventFilter(QObject *watched, QEvent *event) {
-    if (watched == lvMain->viewport()) {
-        switch (event->type()) {
-        case QEvent::DragEnter:
-        case QEvent::DragMove:
-        case QEvent::Drop: {
-            auto *drop = static_cast<QDropEvent *>(event);
-            if (droppedFile(drop->mimeData()).isEmpty())
-                break;
-            if (event->type() == QEvent::Drop)
-                dropEvent(drop);
-            else
-                drop->acceptProposedAction();
-            return true;
-        }
-        default:
-            break;
-        }
-    }
-    return QMainWindow::eventFilter(watched, event);
 }
