@@ -21,11 +21,8 @@ struct Result {
     QByteArray err;
 };
 
-Result loaddef(const QStringList &args, const QByteArray &input = {}) {
-    QProcess p;
-    p.start(QStringLiteral(LOADDEF_PATH), args);
-    p.write(input);
-    p.closeWriteChannel();
+// Waits for a started program; a crash or a hang gives exit code -1.
+Result finished(QProcess &p) {
     Result r;
     if (!p.waitForFinished(120000) || p.exitStatus() != QProcess::NormalExit)
         return r;
@@ -33,6 +30,14 @@ Result loaddef(const QStringList &args, const QByteArray &input = {}) {
     r.out = p.readAllStandardOutput();
     r.err = p.readAllStandardError();
     return r;
+}
+
+Result loaddef(const QStringList &args, const QByteArray &input = {}) {
+    QProcess p;
+    p.start(QStringLiteral(LOADDEF_PATH), args);
+    p.write(input);
+    p.closeWriteChannel();
+    return finished(p);
 }
 
 // A shell line, for what QProcess cannot set up: file names that are not UTF-8, closed
@@ -45,13 +50,7 @@ Result shell(const QString &dir, const QString &script) {
     p.setWorkingDirectory(dir);
     p.start("/bin/sh", {"-c", script});
     p.closeWriteChannel();
-    Result r;
-    if (!p.waitForFinished(120000) || p.exitStatus() != QProcess::NormalExit)
-        return r;
-    r.exitCode = p.exitCode();
-    r.out = p.readAllStandardOutput();
-    r.err = p.readAllStandardError();
-    return r;
+    return finished(p);
 }
 
 // Rows a spreadsheet or a shell makes awkward: separators, quotes, line breaks, control bytes,

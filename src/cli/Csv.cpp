@@ -45,9 +45,9 @@ void putField(Writer &out, QByteArrayView bytes, const ByteForms &forms) {
 
 // Reads RFC 4180 records as they arrive. Lines may end in CRLF, LF or CR; line numbers count
 // them all, so a message points where an editor shows the line.
-class CsvReader {
+class CsvReader : TextReader {
 public:
-    CsvReader(TextInput &in, const QString &source) : m_in(in), m_source(source) {}
+    CsvReader(TextInput &in, const QString &source) : TextReader(in, source) {}
 
     // False at the end of the text. Blank lines are skipped: no record is blank.
     bool next() {
@@ -97,21 +97,6 @@ public:
     }
 
 private:
-    bool fill() {
-        if (m_in.more())
-            return true;
-        if (m_in.invalid())
-            raiseAt(location(m_source, m_line), QStringLiteral("not valid UTF-8"));
-        return false;
-    }
-
-    // The next byte, or -1 at the end of the text.
-    int peek() {
-        if (m_in.position == m_in.limit() && !fill())
-            return -1;
-        return static_cast<unsigned char>(m_in.data()[m_in.position]);
-    }
-
     void skipLineEnd() {
         const bool cr = m_in.data()[m_in.position] == '\r';
         ++m_in.position;
@@ -182,12 +167,9 @@ private:
         }
     }
 
-    TextInput &m_in;
-    const QString &m_source;
     FieldText m_fields[3];
     FieldText m_extra;
     int m_count = 0;
-    qsizetype m_line = 1;
     qsizetype m_recordLine = 1;
     bool m_inHeader = false;
 };

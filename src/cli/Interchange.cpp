@@ -223,6 +223,14 @@ void raiseAt(const QString &where, const QString &message) {
     throw EConvertError(QStringLiteral("%1: %2").arg(where, message));
 }
 
+bool TextReader::fill() {
+    if (m_in.more())
+        return true;
+    if (m_in.invalid())
+        raiseAt(location(m_source, m_line), QStringLiteral("not valid UTF-8"));
+    return false;
+}
+
 } // namespace interchange
 
 void exportMissions(QByteArrayView records, InterchangeFormat format, const CodePage &page,

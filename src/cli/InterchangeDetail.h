@@ -109,6 +109,28 @@ void appendRecord(QByteArray &records, const FieldText (&texts)[3], const CodePa
 
 [[noreturn]] void raiseAt(const QString &where, const QString &message);
 
+// What the CSV and JSON readers share: the text as it arrives, its name in messages and the line
+// reached in it.
+class TextReader {
+protected:
+    TextReader(TextInput &in, const QString &source) : m_in(in), m_source(source) {}
+
+    // Makes more bytes available; false at the end of the text. Bytes that are not UTF-8 are
+    // refused on the line where they stand.
+    bool fill();
+
+    // The next byte, or -1 at the end of the text.
+    int peek() {
+        if (m_in.position == m_in.limit() && !fill())
+            return -1;
+        return static_cast<unsigned char>(m_in.data()[m_in.position]);
+    }
+
+    TextInput &m_in;
+    const QString &m_source;
+    qsizetype m_line = 1;
+};
+
 void exportCsv(QByteArrayView records, const CodePage &page, Writer &out);
 void exportJson(QByteArrayView records, const CodePage &page, Writer &out);
 QByteArray importCsv(TextInput &text, const CodePage &page, const QString &source);

@@ -34,9 +34,9 @@ void putString(Writer &out, QByteArrayView bytes, const ByteForms &forms) {
 // A strict RFC 8259 reader for the one shape the format has: an array of objects whose values
 // are strings, or for the text ID a number or a string. Nothing nests deeper than that, so the
 // reader needs no recursion; it reads as the text arrives and keeps one element.
-class JsonReader {
+class JsonReader : TextReader {
 public:
-    JsonReader(TextInput &in, const QString &source) : m_in(in), m_source(source) {}
+    JsonReader(TextInput &in, const QString &source) : TextReader(in, source) {}
 
     QByteArray read(const CodePage &page) {
         QByteArray records = roomForRecords(
@@ -70,21 +70,6 @@ private:
     [[noreturn]] void fail(const QString &message) const { raiseAt(where(), message); }
     [[noreturn]] void unknownField() const {
         fail(QStringLiteral("unknown field \"%1\"").arg(quoteText(m_key.toString())));
-    }
-
-    bool fill() {
-        if (m_in.more())
-            return true;
-        if (m_in.invalid())
-            raiseAt(location(m_source, m_line), QStringLiteral("not valid UTF-8"));
-        return false;
-    }
-
-    // The next byte, or -1 at the end of the text.
-    int peek() {
-        if (m_in.position == m_in.limit() && !fill())
-            return -1;
-        return static_cast<unsigned char>(m_in.data()[m_in.position]);
     }
 
     int get() {
@@ -294,11 +279,8 @@ private:
         }
     }
 
-    TextInput &m_in;
-    const QString &m_source;
     FieldText m_texts[3];
     FieldText m_key;
-    qsizetype m_line = 1;
     qsizetype m_element = 0;
     qsizetype m_elementLine = 1;
     qsizetype m_fieldLines[3] = {};

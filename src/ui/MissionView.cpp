@@ -129,24 +129,24 @@ bool MissionView::isOwnDrag(const QDropEvent *event) const {
     return rows && rows->source() == this && (event->possibleActions() & Qt::MoveAction);
 }
 
-void MissionView::dragEnterEvent(QDragEnterEvent *event) {
+bool MissionView::takeOwnDrag(QDragMoveEvent *event) {
     if (!isOwnDrag(event)) {
         event->ignore();
-        return;
+        return false;
     }
     event->setDropAction(Qt::MoveAction);
     event->accept();
     showDropIndicator(dropRowAt(event->position().toPoint()));
+    return true;
+}
+
+void MissionView::dragEnterEvent(QDragEnterEvent *event) {
+    takeOwnDrag(event);
 }
 
 void MissionView::dragMoveEvent(QDragMoveEvent *event) {
-    if (!isOwnDrag(event)) {
-        event->ignore();
+    if (!takeOwnDrag(event))
         return;
-    }
-    event->setDropAction(Qt::MoveAction);
-    event->accept();
-    showDropIndicator(dropRowAt(event->position().toPoint()));
     const QPoint at = event->position().toPoint();
     const int margin = autoScrollMargin();
     if (hasAutoScroll() && (at.y() < margin || at.y() > viewport()->height() - margin))

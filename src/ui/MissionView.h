@@ -68,6 +68,8 @@ protected:
 private:
     // Only this view's own rows are taken; anything else (files from a file manager) is left to
     // the window behind the view.
+    // Accepts a drag of the list's own rows and shows where they would go; false for any other.
+    bool takeOwnDrag(QDragMoveEvent *event);
     bool isOwnDrag(const QDropEvent *event) const;
     void showDropIndicator(int row);
     int m_dropRow = -1;
