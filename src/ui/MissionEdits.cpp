@@ -34,19 +34,44 @@ void ModifyMission::swapRow() {
     m_view->showRow(m_index);
 }
 
+DeleteMissions::DeleteMissions(MissionModel *model, MissionView *view, const QList<int> &rows)
+    : MissionEdit(model, view) {
+    for (int row : rows) {
+        if (!m_runs.isEmpty() && m_runs.back().first + m_runs.back().count == row)
+            ++m_runs.back().count;
+        else
+            m_runs.append({row, 1});
+    }
+    m_runs.squeeze();
+}
+
+QList<int> DeleteMissions::rowNumbers() const {
+    QList<int> rows;
+    qsizetype total = 0;
+    for (const Run &run : m_runs)
+        total += run.count;
+    rows.reserve(total);
+    for (const Run &run : m_runs)
+        for (int i = 0; i < run.count; ++i)
+            rows.append(run.first + i);
+    return rows;
+}
+
 void DeleteMissions::redoEdit() {
+    const QList<int> rows = rowNumbers();
     m_place = m_view->place();
     MissionView::Place after = m_place;
-    after.row = currentAfterRemoval(m_place.row, m_rows, m_model->rowCount());
-    m_removed = m_model->takeRowSet(m_rows);
+    after.row = currentAfterRemoval(m_place.row, rows, m_model->rowCount());
+    m_removed = m_model->takeRowSet(rows);
     m_view->restorePlace(after);
 }
 
 void DeleteMissions::undoEdit() {
-    m_model->putRowSet(m_rows, std::move(m_removed));
+    const QList<int> rows = rowNumbers();
+    m_model->putRowSet(rows, std::move(m_removed));
     m_removed = {};
     m_view->restorePlace(m_place);
-    m_view->selectRowSet(m_rows, m_place.row);
+    m_view->selectRowSet(rows, m_place.row);
 }
 
 void MoveMissions::move(const QList<int> &from, const QList<int> &to) {

@@ -69,15 +69,20 @@ private:
 // left allow.
 class DeleteMissions : public MissionEdit {
 public:
-    DeleteMissions(MissionModel *model, MissionView *view, QList<int> rows)
-        : MissionEdit(model, view), m_rows(std::move(rows)) {}
+    DeleteMissions(MissionModel *model, MissionView *view, const QList<int> &rows);
 
 protected:
     void redoEdit() override;
     void undoEdit() override;
 
 private:
-    QList<int> m_rows;
+    // The places as runs of rows: deleting everything then costs the undo history only the rows.
+    struct Run {
+        int first;
+        int count;
+    };
+    QList<int> rowNumbers() const;
+    QList<Run> m_runs;
     // Held only while the rows are out of the list, so they are in memory once.
     qle::MissionList m_removed;
     MissionView::Place m_place;
