@@ -4,6 +4,8 @@
 #include <QByteArrayView>
 #include <QString>
 
+#include <utility>
+
 namespace qle {
 
 // An open file descriptor, closed when the handle goes.
@@ -14,7 +16,12 @@ public:
     FileHandle(const FileHandle &) = delete;
     FileHandle &operator=(const FileHandle &) = delete;
     FileHandle(FileHandle &&other) noexcept : m_fd(other.release()) {}
-    FileHandle &operator=(FileHandle &&other) noexcept;
+    // The old descriptor goes with `other`'s, closed by the destructor of the system in use.
+    FileHandle &operator=(FileHandle &&other) noexcept {
+        FileHandle old(std::move(other));
+        std::swap(m_fd, old.m_fd);
+        return *this;
+    }
     ~FileHandle();
 
     int fd() const noexcept { return m_fd; }
@@ -22,7 +29,7 @@ public:
     void close();
 
 private:
-    int release() noexcept;
+    int release() noexcept { return std::exchange(m_fd, -1); }
     int m_fd = -1;
 };
 

@@ -32,24 +32,9 @@ QByteArray nativePath(const QString &path) {
 
 } // namespace
 
-FileHandle &FileHandle::operator=(FileHandle &&other) noexcept {
-    if (this != &other) {
-        if (m_fd >= 0)
-            ::close(m_fd);
-        m_fd = other.release();
-    }
-    return *this;
-}
-
 FileHandle::~FileHandle() {
     if (m_fd >= 0)
         ::close(m_fd);
-}
-
-int FileHandle::release() noexcept {
-    const int fd = m_fd;
-    m_fd = -1;
-    return fd;
 }
 
 void FileHandle::close() {

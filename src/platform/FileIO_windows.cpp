@@ -287,24 +287,9 @@ void writeInPlace(const std::wstring &target, QByteArrayView bytes, const QStrin
 
 } // namespace
 
-FileHandle &FileHandle::operator=(FileHandle &&other) noexcept {
-    if (this != &other) {
-        if (m_fd >= 0)
-            _close(m_fd);
-        m_fd = other.release();
-    }
-    return *this;
-}
-
 FileHandle::~FileHandle() {
     if (m_fd >= 0)
         _close(m_fd);
-}
-
-int FileHandle::release() noexcept {
-    const int fd = m_fd;
-    m_fd = -1;
-    return fd;
 }
 
 void FileHandle::close() {
