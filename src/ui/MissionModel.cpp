@@ -63,13 +63,6 @@ void MissionModel::appendRow(const MissionRow &row) {
     endInsertRows();
 }
 
-void MissionModel::setRow(int index, const MissionRow &row) {
-    if (index < 0 || index >= m_rows.size())
-        return;
-    m_rows[index] = row;
-    emit dataChanged(this->index(index, 0), this->index(index, MissionRow::kCellCount - 1));
-}
-
 MissionRow MissionModel::replaceRow(int index, MissionRow row) {
     std::swap(m_rows[index], row);
     emit dataChanged(this->index(index, 0), this->index(index, MissionRow::kCellCount - 1));

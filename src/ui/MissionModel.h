@@ -22,7 +22,6 @@ public:
     const qle::MissionList &rows() const { return m_rows; }
     void setRows(qle::MissionList rows);
     void appendRow(const qle::MissionRow &row);
-    void setRow(int index, const qle::MissionRow &row);
     // Puts a row in place of another and gives back the one it replaced.
     qle::MissionRow replaceRow(int index, qle::MissionRow row);
 

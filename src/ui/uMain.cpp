@@ -497,8 +497,7 @@ QString droppedFile(const QMimeData *data) {
 } // namespace
 
 void TfrmMain::dragEnterEvent(QDragEnterEvent *event) {
-    if (!droppedFile(event->mimeData()).isEmpty())
-        event->acceptProposedAction();
+    dragMoveEvent(event);
 }
 
 void TfrmMain::dragMoveEvent(QDragMoveEvent *event) {
