@@ -44,12 +44,12 @@ qle::MissionList numbered(int count) {
     return rows;
 }
 
+// Selected as the editor selects rows itself (after an undo, say).
 void selectEveryOther(TfrmMain &f) {
-    QItemSelection selection;
+    QList<int> rows;
     for (int r = 0; r < f.missions->rowCount(); r += 2)
-        selection.select(f.missions->index(r, 0), f.missions->index(r, 2));
-    f.lvMain->clearSelection();
-    f.lvMain->selectionModel()->select(selection, QItemSelectionModel::Select);
+        rows.append(r);
+    f.lvMain->selectRowSet(rows, 0);
 }
 
 } // namespace

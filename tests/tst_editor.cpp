@@ -14,6 +14,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QCompleter>
+#include <QCursor>
 #include <QDialogButtonBox>
 #include <QFileDialog>
 #include <QFontDatabase>
@@ -221,6 +222,8 @@ private slots:
     void moveRules();
     void foreignDropsPassThrough();
     void typeToFindSearchesNames();
+    void cellsPaintAsQtPaintsThem_data();
+    void cellsPaintAsQtPaintsThem();
     void undoRedoRoundTrips_data();
     void undoRedoRoundTrips();
     void aboutText();
@@ -1041,8 +1044,27 @@ void TestEditor::moveRules() {
         QVERIFY(view->selectedRowSet().contains(view->currentIndex().row()));
     // A move is a change: undone, the list is as it was.
     QCOMPARE(f.undoStack->isClean(), order == QList<int>({0, 1, 2, 3, 4, 5}));
+    // The moved rows selected again as one range a run, as a click and a shift-click leave them:
+    // undo and redo take the selection along without spreading a range over rows that part.
+    QItemSelection runs;
+    for (qsizetype i = 0; i < selectedAfter.size();) {
+        qsizetype end = i + 1;
+        while (end < selectedAfter.size() && selectedAfter[end] == selectedAfter[end - 1] + 1)
+            ++end;
+        runs.select(f.missions->index(selectedAfter[i], 0),
+                    f.missions->index(selectedAfter[end - 1], 2));
+        i = end;
+    }
+    view->selectionModel()->select(runs, QItemSelectionModel::ClearAndSelect);
     f.undoStack->undo();
     QCOMPARE(rowNumbers(rows()), (QList<int>{0, 1, 2, 3, 4, 5}));
+    if (order != QList<int>({0, 1, 2, 3, 4, 5})) {
+        QCOMPARE(view->selectedRowSet(), selected);
+        f.undoStack->redo();
+        QCOMPARE(rowNumbers(rows()), order);
+        QCOMPARE(view->selectedRowSet(), selectedAfter);
+        QVERIFY(selectedAfter.contains(view->currentIndex().row()));
+    }
 }
 
 // Files dragged from a file manager are not the list's: they go on to the window behind it.
@@ -1074,6 +1096,78 @@ void TestEditor::foreignDropsPassThrough() {
     // The window has taken the drag: the list shows no place to drop it and moves nothing.
     QCOMPARE(f.lvMain->dropIndicatorRow(), -1);
     QCOMPARE(rowNumbers(rows()), (QList<int>{0, 1, 2, 3, 4, 5}));
+}
+
+// The list paints its own cells for speed; what it paints must be what QTableView paints.
+void TestEditor::cellsPaintAsQtPaintsThem_data() {
+    QTest::addColumn<QString>("state");
+    for (const char *state :
+         {"scattered rows, current, focus", "one cell", "scrolled", "hovered",
+          "hovered by a mouse move", "hover left", "scrolled under a resting mouse",
+          "right to left", "disabled", "drop indicator", "empty"})
+        QTest::newRow(state) << QString::fromLatin1(state);
+}
+
+void TestEditor::cellsPaintAsQtPaintsThem() {
+    QFETCH(QString, state);
+    TfrmMain &f = m_w->frmMain;
+    MissionView *view = f.lvMain;
+    QWidget *viewport = view->viewport();
+    // Hovered cells show only in some styles; a style sheet shows them in all.
+    view->setStyleSheet(QStringLiteral("QTableView::item:hover { background: #ff8000; }"));
+    f.missions->setRows(state == "empty" ? MissionList() : numberedRows(60));
+    view->setFocus();
+    const auto rowPoint = [&](int row) { return QPoint(30, view->rowViewportPosition(row) + 3); };
+    if (state.startsWith("scattered") || state == "hovered" || state == "disabled" ||
+        state == "right to left") {
+        view->selectRowSet({1, 3, 4, 9}, 3);
+    } else if (state == "one cell") {
+        view->selectionModel()->select(f.missions->index(2, 1), QItemSelectionModel::Select);
+    } else if (state == "scrolled") {
+        view->horizontalHeader()->resizeSection(0, 300);
+        view->selectRowSet({30, 31, 33}, 31);
+        view->verticalScrollBar()->setValue(25);
+        view->horizontalScrollBar()->setValue(50);
+    } else if (state == "drop indicator") {
+        view->selectRowSet({1}, 1);
+        RowDragData rowsData(view);
+        QDragEnterEvent enter(rowPoint(4), Qt::MoveAction, &rowsData, Qt::LeftButton,
+                              Qt::NoModifier);
+        QApplication::sendEvent(viewport, &enter);
+    }
+    if (state.startsWith("hover") || state.startsWith("scrolled under")) {
+        QHoverEvent hover(QEvent::HoverEnter, rowPoint(3), view->mapToGlobal(rowPoint(3)),
+                          QPointF(-1, -1));
+        QApplication::sendEvent(viewport, &hover);
+    }
+    if (state == "hovered by a mouse move") {
+        // Without hover events, as in a style that draws hovered cells but asks for none.
+        viewport->setAttribute(Qt::WA_Hover, false);
+        QMouseEvent move(QEvent::MouseMove, rowPoint(6), view->mapToGlobal(rowPoint(6)),
+                         Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(viewport, &move);
+    } else if (state == "hover left") {
+        QEvent leave(QEvent::Leave);
+        QApplication::sendEvent(viewport, &leave);
+    } else if (state == "scrolled under a resting mouse") {
+        // The rows move under the mouse, and so does the hovered row.
+        QCursor::setPos(viewport->mapToGlobal(rowPoint(3)));
+        view->verticalScrollBar()->setValue(5);
+    }
+    if (state == "right to left")
+        view->setLayoutDirection(Qt::RightToLeft);
+    if (state == "disabled")
+        view->setEnabled(false);
+
+    view->setOwnCellPainting(false);
+    const QImage qts = viewport->grab().toImage();
+    view->setOwnCellPainting(true);
+    const QImage ours = viewport->grab().toImage();
+    QCOMPARE(ours.size(), qts.size());
+    QVERIFY(ours == qts);
+    // Selected rows show as such, not as a painting that leaves them out on both sides.
+    if (state.startsWith("scattered"))
+        QVERIFY(ours.pixel(rowPoint(1) + QPoint(0, 2)) != ours.pixel(rowPoint(2) + QPoint(0, 2)));
 }
 
 // Typing the start of a mission name jumps to it, whichever cell of a row was clicked last.

@@ -133,13 +133,14 @@ void TestMissionModel::move_data() {
     QTest::addColumn<QList<int>>("from");
     QTest::addColumn<QList<int>>("to");
     QTest::addColumn<QList<int>>("result");
-    QTest::addColumn<bool>("reset");
+    QTest::addColumn<bool>("block");
     // clang-format off
-    QTest::newRow("one row up")        << QList<int>{3}       << QList<int>{2}       << QList<int>{0, 1, 3, 2, 4, 5} << false;
-    QTest::newRow("block to the top")  << QList<int>{4, 5}    << QList<int>{0, 1}    << QList<int>{4, 5, 0, 1, 2, 3} << false;
-    QTest::newRow("block down")        << QList<int>{0, 1}    << QList<int>{3, 4}    << QList<int>{2, 3, 4, 0, 1, 5} << false;
-    QTest::newRow("scattered up")      << QList<int>{1, 3, 5} << QList<int>{0, 2, 4} << QList<int>{1, 0, 3, 2, 5, 4} << true;
-    QTest::newRow("scattered gathered")<< QList<int>{0, 2, 5} << QList<int>{2, 3, 4} << QList<int>{1, 3, 0, 2, 5, 4} << true;
+    QTest::newRow("one row up")        << QList<int>{3}       << QList<int>{2}       << QList<int>{0, 1, 3, 2, 4, 5} << true;
+    QTest::newRow("block to the top")  << QList<int>{4, 5}    << QList<int>{0, 1}    << QList<int>{4, 5, 0, 1, 2, 3} << true;
+    QTest::newRow("block down")        << QList<int>{0, 1}    << QList<int>{3, 4}    << QList<int>{2, 3, 4, 0, 1, 5} << true;
+    QTest::newRow("scattered up")      << QList<int>{1, 3, 5} << QList<int>{0, 2, 4} << QList<int>{1, 0, 3, 2, 5, 4} << false;
+    QTest::newRow("scattered gathered")<< QList<int>{0, 2, 5} << QList<int>{2, 3, 4} << QList<int>{1, 3, 0, 2, 5, 4} << false;
+    QTest::newRow("scattered down")    << QList<int>{0, 1, 3} << QList<int>{1, 2, 4} << QList<int>{2, 0, 1, 4, 3, 5} << false;
     // clang-format on
 }
 
@@ -147,18 +148,31 @@ void TestMissionModel::move() {
     QFETCH(QList<int>, from);
     QFETCH(QList<int>, to);
     QFETCH(QList<int>, result);
-    QFETCH(bool, reset);
+    QFETCH(bool, block);
     MissionModel model;
     model.setRows(numberedRows(6));
     Watched w(&model);
+    // Whatever points at a row (a selection, the current row) goes with it.
+    QList<QPersistentModelIndex> held;
+    for (int r = 0; r < 6; ++r)
+        for (int c : {0, 2})
+            held.append(model.index(r, c));
 
     model.moveRowSet(from, to);
     QCOMPARE(numbers(model.rows()), result);
-    QCOMPARE(w.reset.size(), reset ? 1 : 0);
-    QCOMPARE(w.moved.size(), reset ? 0 : 1);
+    QCOMPARE(w.reset.size(), 0);
+    QCOMPARE(w.moved.size(), block ? 1 : 0);
+    QCOMPARE(w.changed.size(), block ? 0 : 1);
+    for (qsizetype i = 0; i < held.size(); ++i) {
+        QVERIFY(held[i].isValid());
+        QCOMPARE(result[held[i].row()], int(i / 2));
+        QCOMPARE(held[i].column(), i % 2 ? 2 : 0);
+    }
 
     model.moveRowSet(to, from);
     QCOMPARE(model.rows(), numberedRows(6));
+    for (qsizetype i = 0; i < held.size(); ++i)
+        QCOMPARE(held[i].row(), int(i / 2));
 }
 
 QTEST_MAIN(TestMissionModel)

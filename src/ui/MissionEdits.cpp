@@ -74,10 +74,36 @@ void DeleteMissions::undoEdit() {
     m_view->selectRowSet(rows, m_place.row);
 }
 
+namespace {
+
+// Whether rows next to each other before the move are next to each other after it, so that any
+// range of selected rows among them stays one range.
+bool keepsRuns(const QList<int> &from, const QList<int> &to) {
+    for (qsizetype i = 1; i < from.size(); ++i)
+        if (from[i] == from[i - 1] + 1 && to[i] != to[i - 1] + 1)
+            return false;
+    return true;
+}
+
+} // namespace
+
 void MoveMissions::move(const QList<int> &from, const QList<int> &to) {
     const int oldCurrent = m_view->currentRow();
+    // The selection goes with the rows it holds when it holds exactly the rows that move (always
+    // so the first time: the command is made from the selection) and none of its ranges is taken
+    // apart. Otherwise it is dropped before the move and made anew.
+    const bool selectionMoves =
+        keepsRuns(from, to) && (m_fromSelection || m_view->selectedRowSet() == from);
+    m_fromSelection = false;
+    if (!selectionMoves)
+        m_view->clearSelection();
     m_model->moveRowSet(from, to);
     const auto it = std::lower_bound(from.begin(), from.end(), oldCurrent);
     const int current = it != from.end() && *it == oldCurrent ? to[it - from.begin()] : to.front();
-    m_view->selectRowSet(to, current);
+    if (selectionMoves) {
+        m_view->setCurrentRow(current);
+        m_view->showRow(current);
+    } else {
+        m_view->selectRowSet(to, current);
+    }
 }

@@ -88,7 +88,8 @@ private:
     MissionView::Place m_place;
 };
 
-// Moves rows to other places; the moved rows end up selected and in view.
+// Moves rows to other places; the moved rows end up selected and in view. `from` is what the view
+// has selected when the command is made.
 class MoveMissions : public MissionEdit {
 public:
     MoveMissions(MissionModel *model, MissionView *view, QList<int> from, QList<int> to)
@@ -102,6 +103,7 @@ private:
     void move(const QList<int> &from, const QList<int> &to);
     QList<int> m_from;
     QList<int> m_to;
+    bool m_fromSelection = true;
 };
 
 // Where the current row goes when `removed` (ascending) are removed: the row itself when it stays,

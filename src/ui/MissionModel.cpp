@@ -1,6 +1,7 @@
 #include "MissionModel.h"
 
 #include <algorithm>
+#include <vector>
 
 using qle::MissionRow;
 
@@ -190,32 +191,49 @@ void MissionModel::moveRowSet(const QList<int> &from, const QList<int> &to) {
         return;
     }
 
-    // Only the span between the first and the last row concerned changes.
-    beginResetModel();
+    // Only the span between the first and the last row concerned changes. Its rows are put in
+    // their new order where they stand, and every persistent index (the selection, the current
+    // row) goes with its row, as Qt would move it. A layout change would have the selection model
+    // save and rebuild every selected row, which for a scattered half of a million takes seconds.
     const int low = std::min(from.front(), to.front());
     const int high = std::max(from.back(), to.back());
-    qle::MissionList moved;
-    moved.reserve(count);
-    qle::MissionList others;
-    others.reserve(high - low + 1 - count);
-    qsizetype next = 0;
-    for (int i = low; i <= high; ++i) {
-        if (next < count && from[next] == i) {
-            moved.append(std::move(m_rows[i]));
-            ++next;
-        } else {
-            others.append(std::move(m_rows[i]));
+    const int span = high - low + 1;
+    // Where each row of the span goes, counted from `low`.
+    std::vector<int> dest(static_cast<size_t>(span));
+    qsizetype nextMoved = 0;
+    qsizetype nextTaken = 0;
+    int free = 0;
+    for (int i = 0; i < span; ++i) {
+        if (nextMoved < count && from[nextMoved] == low + i) {
+            dest[size_t(i)] = to[nextMoved++] - low;
+            continue;
+        }
+        // The others fill the places no moved row takes, in their order.
+        while (nextTaken < count && to[nextTaken] == low + free) {
+            ++nextTaken;
+            ++free;
+        }
+        dest[size_t(i)] = free++;
+    }
+
+    // One index at a time: Qt's list form takes every index out of its table before putting any
+    // back, and putting a million back into the emptied table costs minutes.
+    for (const QModelIndex &index : persistentIndexList()) {
+        const int row = index.row();
+        if (row >= low && row <= high && dest[size_t(row - low)] != row - low)
+            changePersistentIndex(index,
+                                  this->index(low + dest[size_t(row - low)], index.column()));
+    }
+
+    MissionRow *rows = m_rows.data() + low;
+    for (int i = 0; i < span; ++i) {
+        while (dest[size_t(i)] != i) {
+            const int d = dest[size_t(i)];
+            std::swap(rows[i], rows[d]);
+            std::swap(dest[size_t(i)], dest[size_t(d)]);
         }
     }
-    next = 0;
-    qsizetype other = 0;
-    for (int i = low; i <= high; ++i) {
-        if (next < count && to[next] == i)
-            m_rows[i] = std::move(moved[next++]);
-        else
-            m_rows[i] = std::move(others[other++]);
-    }
-    endResetModel();
+    emit dataChanged(index(low, 0), index(high, MissionRow::kCellCount - 1));
 }
 
 void MissionModel::setColumnTitle(int column, const QString &title) {

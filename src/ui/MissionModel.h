@@ -34,7 +34,9 @@ public:
     // The inverse of takeRowSet: the rows go in so that they stand at the numbers `at`.
     void putRowSet(const QList<int> &at, qle::MissionList rows);
     // Moves the rows at `from` to the numbers `to` (as many), keeping their order; the other rows
-    // keep theirs in the places left.
+    // keep theirs in the places left. Not a reset: one block is a row move, anything else a change
+    // of the rows between the first and the last concerned, and in both cases every persistent
+    // index (a selection, a current row) goes with its row.
     void moveRowSet(const QList<int> &from, const QList<int> &to);
 
     // More runs than this are one reset rather than a signal a run.

@@ -1,13 +1,16 @@
 #include "MissionView.h"
 
+#include <QBitArray>
 #include <QCursor>
 #include <QDrag>
 #include <QDragEnterEvent>
+#include <QHeaderView>
 #include <QPainter>
 #include <QScrollBar>
 #include <QStyleOption>
 
 #include <algorithm>
+#include <climits>
 
 MissionView::MissionView(QWidget *parent) : QTableView(parent) {
     setDragEnabled(true);
@@ -48,6 +51,10 @@ void MissionView::selectRowSet(const QList<int> &rows, int current) {
     // Qt compares an old and a new selection range by range; with one of them empty it does not.
     selectionModel()->clearSelection();
     selectionModel()->select(selection, QItemSelectionModel::Select);
+    // Settled, as a mouse press would: Qt keeps the last selection made apart and merges it into
+    // a copy each time the selection is read (a paint, a move), which with a scattered half of a
+    // million rows costs a tenth of a second a time.
+    selectionModel()->select(QModelIndex(), QItemSelectionModel::Select);
     setCurrentRow(current);
     if (current >= 0)
         showRow(current);
@@ -155,6 +162,7 @@ void MissionView::dragMoveEvent(QDragMoveEvent *event) {
 
 void MissionView::dragLeaveEvent(QDragLeaveEvent *event) {
     showDropIndicator(-1);
+    m_hover = QPersistentModelIndex();
     QTableView::dragLeaveEvent(event);
 }
 
@@ -178,7 +186,10 @@ void MissionView::showDropIndicator(int row) {
 }
 
 void MissionView::paintEvent(QPaintEvent *event) {
-    QTableView::paintEvent(event);
+    if (paintsOwnCells())
+        paintCells(event);
+    else
+        QTableView::paintEvent(event);
     if (m_dropRow < 0 || model()->rowCount() == 0)
         return;
     const int last = model()->rowCount() - 1;
@@ -189,4 +200,218 @@ void MissionView::paintEvent(QPaintEvent *event) {
     option.initFrom(this);
     option.rect = QRect(0, y, viewport()->width(), 0);
     style()->drawPrimitive(QStyle::PE_IndicatorItemViewItemDrop, &option, &painter, this);
+}
+
+bool MissionView::paintsOwnCells() const {
+    // Hidden rows or columns, alternating colours and spanned cells are left to Qt, which this
+    // window never uses.
+    if (!m_ownCellPainting || !model() || verticalHeader()->sectionsHidden() ||
+        horizontalHeader()->sectionsHidden() || alternatingRowColors())
+        return false;
+    const int firstRow = std::max(rowAt(0), 0);
+    const int lastRow = rowAt(viewport()->height() - 1) < 0 ? model()->rowCount() - 1
+                                                            : rowAt(viewport()->height() - 1);
+    for (int row = firstRow; row <= lastRow; ++row)
+        for (int column = 0; column < model()->columnCount(); ++column)
+            if (rowSpan(row, column) != 1 || columnSpan(row, column) != 1)
+                return false;
+    return true;
+}
+
+// Paints as QTableView::paintEvent does for a table without spans, hidden sections or alternating
+// colours: the same cells in the same order, with the same options, then the grid.
+void MissionView::paintCells(QPaintEvent *event) {
+    QStyleOptionViewItem option;
+    initViewItemOption(&option);
+    const QPoint offset = dirtyRegionOffset();
+    const int gridSize = showGrid() ? 1 : 0;
+    const QColor gridColor = QColor::fromRgba(
+        static_cast<QRgb>(style()->styleHint(QStyle::SH_Table_GridLineColor, &option, this)));
+    const QPen gridPen(gridColor, 1, gridStyle());
+    const QHeaderView *rows = verticalHeader();
+    const QHeaderView *columns = horizontalHeader();
+    const bool rightToLeft = isRightToLeft();
+
+    QPainter painter(viewport());
+    if (columns->count() == 0 || rows->count() == 0 || !itemDelegate())
+        return;
+
+    const int x = columns->length() - columns->offset() - (rightToLeft ? 0 : 1);
+    const int y = rows->length() - rows->offset() - 1;
+    const int firstVisualRow = std::max(rows->visualIndexAt(0), 0);
+    int lastVisualRow = rows->visualIndexAt(rows->height());
+    if (lastVisualRow == -1)
+        lastVisualRow = model()->rowCount(rootIndex()) - 1;
+    int firstVisualColumn = columns->visualIndexAt(0);
+    int lastVisualColumn = columns->visualIndexAt(columns->width());
+    if (rightToLeft)
+        std::swap(firstVisualColumn, lastVisualColumn);
+    if (firstVisualColumn == -1)
+        firstVisualColumn = 0;
+    if (lastVisualColumn == -1)
+        lastVisualColumn = columns->count() - 1;
+    const int columnsShown = lastVisualColumn - firstVisualColumn + 1;
+    // A cell that two rectangles of the region share is painted once.
+    QBitArray drawn((lastVisualRow - firstVisualRow + 1) * columnsShown);
+
+    // The selected ranges among the rows shown, taken once for all cells.
+    int lowRow = INT_MAX;
+    int highRow = -1;
+    for (int visual = firstVisualRow; visual <= lastVisualRow; ++visual) {
+        lowRow = std::min(lowRow, rows->logicalIndex(visual));
+        highRow = std::max(highRow, rows->logicalIndex(visual));
+    }
+    QList<QItemSelectionRange> selected;
+    if (selectionModel() && highRow >= 0)
+        for (const QItemSelectionRange &range : selectionModel()->selection())
+            if (range.bottom() >= lowRow && range.top() <= highRow)
+                selected.append(range);
+
+    const QRegion region = event->region().translated(offset);
+    for (QRect dirtyArea : region) {
+        dirtyArea.setBottom(std::min(dirtyArea.bottom(), y));
+        if (rightToLeft)
+            dirtyArea.setLeft(std::max(dirtyArea.left(), viewport()->width() - x));
+        else
+            dirtyArea.setRight(std::min(dirtyArea.right(), x));
+        if (!dirtyArea.isValid())
+            continue;
+
+        int left = columns->visualIndexAt(dirtyArea.left());
+        int right = columns->visualIndexAt(dirtyArea.right());
+        if (rightToLeft)
+            std::swap(left, right);
+        if (left == -1)
+            left = 0;
+        if (right == -1)
+            right = columns->count() - 1;
+        int bottom = rows->visualIndexAt(dirtyArea.bottom());
+        if (bottom == -1)
+            bottom = rows->count() - 1;
+        const int top = rows->visualIndexAt(dirtyArea.top());
+        if (top == -1 || top > bottom)
+            continue;
+
+        for (int visualRow = top; visualRow <= bottom; ++visualRow) {
+            const int row = rows->logicalIndex(visualRow);
+            const int rowY = rowViewportPosition(row) + offset.y();
+            const int rowH = rowHeight(row) - gridSize;
+            for (int visualColumn = left; visualColumn <= right; ++visualColumn) {
+                const int bit =
+                    (visualRow - firstVisualRow) * columnsShown + visualColumn - firstVisualColumn;
+                if (bit < 0 || bit >= drawn.size() || drawn.testBit(bit))
+                    continue;
+                drawn.setBit(bit);
+                const int column = columns->logicalIndex(visualColumn);
+                const int columnX = columnViewportPosition(column) + offset.x();
+                const int columnW = columnWidth(column) - gridSize;
+                const QModelIndex index = model()->index(row, column, rootIndex());
+                if (!index.isValid())
+                    continue;
+                option.rect =
+                    QRect(columnX + (showGrid() && rightToLeft ? 1 : 0), rowY, columnW, rowH);
+                drawCell(painter, option, index, selected);
+            }
+        }
+
+        if (!showGrid())
+            continue;
+        const QPen oldPen = painter.pen();
+        painter.setPen(gridPen);
+        for (int visualRow = top; visualRow <= bottom; ++visualRow) {
+            const int row = rows->logicalIndex(visualRow);
+            const int lineY = rowViewportPosition(row) + offset.y() + rowHeight(row) - gridSize;
+            const QLineF line(dirtyArea.left(), lineY, dirtyArea.right(), lineY);
+            painter.drawLine(line.translated(0.5, 0.5));
+        }
+        for (int visualColumn = left; visualColumn <= right; ++visualColumn) {
+            const int column = columns->logicalIndex(visualColumn);
+            int lineX = columnViewportPosition(column) + offset.x();
+            if (!rightToLeft)
+                lineX += columnWidth(column) - gridSize;
+            const QLineF line(lineX, dirtyArea.top(), lineX, dirtyArea.bottom());
+            painter.drawLine(line.translated(0.5, 0.5));
+        }
+        if (style()->styleHint(QStyle::SH_Table_AlwaysDrawLeftTopGridLines, &option, this)) {
+            if (columns->isHidden()) {
+                const int rowY = rowViewportPosition(rows->logicalIndex(top)) + offset.y();
+                if (rowY == dirtyArea.top())
+                    painter.drawLine(dirtyArea.left(), rowY, dirtyArea.right(), rowY);
+            }
+            if (rows->isHidden()) {
+                const int column = columns->logicalIndex(left);
+                int columnX = columnViewportPosition(column) + offset.x();
+                if (rightToLeft)
+                    columnX += columnWidth(left) - 1;
+                if (columnX == (rightToLeft ? dirtyArea.right() : dirtyArea.left()))
+                    painter.drawLine(columnX, dirtyArea.top(), columnX, dirtyArea.bottom());
+            }
+        }
+        painter.setPen(oldPen);
+    }
+}
+
+void MissionView::drawCell(QPainter &painter, const QStyleOptionViewItem &option,
+                           const QModelIndex &index,
+                           const QList<QItemSelectionRange> &selected) const {
+    QStyleOptionViewItem cell = option;
+    const Qt::ItemFlags flags = model()->flags(index);
+    if ((flags & Qt::ItemIsSelectable) &&
+        std::any_of(selected.begin(), selected.end(),
+                    [&](const QItemSelectionRange &range) { return range.contains(index); }))
+        cell.state |= QStyle::State_Selected;
+    if (index == m_hover)
+        cell.state |= QStyle::State_MouseOver;
+    if (option.state & QStyle::State_Enabled) {
+        if (!(flags & Qt::ItemIsEnabled))
+            cell.state &= ~QStyle::State_Enabled;
+        cell.palette.setCurrentColorGroup((flags & Qt::ItemIsEnabled) ? QPalette::Normal
+                                                                      : QPalette::Disabled);
+    }
+    if (index == currentIndex() && (hasFocus() || viewport()->hasFocus()))
+        cell.state |= QStyle::State_HasFocus;
+    style()->drawPrimitive(QStyle::PE_PanelItemViewRow, &cell, &painter, this);
+    itemDelegateForIndex(index)->paint(&painter, cell, index);
+}
+
+void MissionView::hoverAt(QPoint position) {
+    m_hover = indexAt(position);
+}
+
+bool MissionView::viewportEvent(QEvent *event) {
+    switch (event->type()) {
+    case QEvent::HoverMove:
+    case QEvent::HoverEnter:
+        hoverAt(static_cast<QHoverEvent *>(event)->position().toPoint());
+        break;
+    case QEvent::HoverLeave:
+    case QEvent::Leave:
+        m_hover = QPersistentModelIndex();
+        break;
+    default:
+        break;
+    }
+    return QTableView::viewportEvent(event);
+}
+
+void MissionView::mouseMoveEvent(QMouseEvent *event) {
+    // A move that starts a drag, or one while it waits to start, leaves the hovered cell.
+    const bool dragging = state() == DraggingState;
+    QTableView::mouseMoveEvent(event);
+    if (!dragging)
+        hoverAt(event->position().toPoint());
+}
+
+void MissionView::verticalScrollbarValueChanged(int value) {
+    QTableView::verticalScrollbarValueChanged(value);
+    const QPoint at = viewport()->mapFromGlobal(QCursor::pos());
+    if (viewport()->rect().contains(at))
+        hoverAt(at);
+}
+
+void MissionView::horizontalScrollbarValueChanged(int value) {
+    QTableView::horizontalScrollbarValueChanged(value);
+    const QPoint at = viewport()->mapFromGlobal(QCursor::pos());
+    if (viewport()->rect().contains(at))
+        hoverAt(at);
 }

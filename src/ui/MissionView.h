@@ -52,6 +52,11 @@ public:
     int dropIndicatorRow() const { return m_dropRow; }
     // Typing searches the first column, whichever cell is current.
     void keyboardSearch(const QString &search) override;
+    // The cells are painted as QTableView paints them, with the selection looked up once a paint
+    // rather than once a cell: Qt's own painting checks each cell against every selected range,
+    // which takes a quarter of a second a paint with half of a million rows selected apart. Off,
+    // QTableView paints (tests compare the two).
+    void setOwnCellPainting(bool on) { m_ownCellPainting = on; }
 
 signals:
     // The selected rows were dragged and dropped before row `row`.
@@ -64,8 +69,17 @@ protected:
     void dragLeaveEvent(QDragLeaveEvent *event) override;
     void dropEvent(QDropEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
+    bool viewportEvent(QEvent *event) override;
+    void mouseMoveEvent(QMouseEvent *event) override;
+    void verticalScrollbarValueChanged(int value) override;
+    void horizontalScrollbarValueChanged(int value) override;
 
 private:
+    bool paintsOwnCells() const;
+    void paintCells(QPaintEvent *event);
+    void drawCell(QPainter &painter, const QStyleOptionViewItem &option, const QModelIndex &index,
+                  const QList<QItemSelectionRange> &selected) const;
+    void hoverAt(QPoint position);
     // Only this view's own rows are taken; anything else (files from a file manager) is left to
     // the window behind the view.
     // Accepts a drag of the list's own rows and shows where they would go; false for any other.
@@ -73,4 +87,8 @@ private:
     bool isOwnDrag(const QDropEvent *event) const;
     void showDropIndicator(int row);
     int m_dropRow = -1;
+    bool m_ownCellPainting = true;
+    // The cell QAbstractItemView shows as under the mouse, followed from the same events; Qt keeps
+    // its own out of reach.
+    QPersistentModelIndex m_hover;
 };
