@@ -11,6 +11,7 @@
 #include <QElapsedTimer>
 #include <QItemSelectionModel>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTableView>
 #include <QUndoStack>
 
@@ -94,6 +95,11 @@ int main(int argc, char *argv[]) {
     selectEveryOther(f);
     timed("move 500,000 scattered rows down one place", [&] { f.moveSelectedRows(1); });
     timed("and back up", [&] { f.moveSelectedRows(-1); });
+    // Each paint looks the selection up; Qt's own painting checked each cell against every range.
+    timed("scroll a page with them selected", [&] {
+        QScrollBar *bar = f.lvMain->verticalScrollBar();
+        bar->setValue(bar->value() + bar->pageStep());
+    });
 
     QItemSelection block(f.missions->index(kRows - 1000, 0), f.missions->index(kRows - 1, 2));
     f.lvMain->clearSelection();

@@ -25,9 +25,9 @@ public:
     // Puts a row in place of another and gives back the one it replaced.
     qle::MissionRow replaceRow(int index, qle::MissionRow row);
 
-    // The row-set operations take row numbers in ascending order, each once. Up to a few runs of
-    // rows are announced run by run; past that the view is told of one reset, and whoever made the
-    // change puts the selection and the current row back (see MissionView).
+    // The row-set operations take row numbers in ascending order, each once. Taking and putting
+    // back announce up to a few runs of rows run by run; past that the view is told of one reset,
+    // and whoever made the change puts the selection and the current row back (see MissionView).
 
     // Removes the rows and gives them back in their order.
     qle::MissionList takeRowSet(const QList<int> &rows);
