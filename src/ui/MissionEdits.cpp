@@ -98,6 +98,7 @@ void MoveMissions::move(const QList<int> &from, const QList<int> &to) {
     if (!selectionMoves)
         m_view->clearSelection();
     m_model->moveRowSet(from, to);
+    m_view->rowsRearranged();
     const auto it = std::lower_bound(from.begin(), from.end(), oldCurrent);
     const int current = it != from.end() && *it == oldCurrent ? to[it - from.begin()] : to.front();
     if (selectionMoves) {

@@ -1,5 +1,6 @@
 #include "MissionView.h"
 
+#include <QAccessible>
 #include <QBitArray>
 #include <QCursor>
 #include <QDrag>
@@ -58,6 +59,15 @@ void MissionView::selectRowSet(const QList<int> &rows, int current) {
     setCurrentRow(current);
     if (current >= 0)
         showRow(current);
+}
+
+void MissionView::rowsRearranged() {
+#if QT_CONFIG(accessibility)
+    if (QAccessible::isActive()) {
+        QAccessibleTableModelChangeEvent event(this, QAccessibleTableModelChangeEvent::ModelReset);
+        QAccessible::updateAccessibility(&event);
+    }
+#endif
 }
 
 void MissionView::showRow(int row, ScrollHint hint) {

@@ -29,6 +29,9 @@ public:
     QList<int> selectedRowSet() const;
     // Selects exactly these rows (ascending), makes `current` the current row and shows it.
     void selectRowSet(const QList<int> &rows, int current);
+    // Rows changed places without a row-move signal (MissionModel::moveRowSet): assistive
+    // technology is told to read the cells again, as Qt tells it after a move.
+    void rowsRearranged();
     // Scrolls to a row, also one the model has just added.
     void showRow(int row, ScrollHint hint = EnsureVisible);
     int currentRow() const;
