@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <utility>
 
 MissionView::MissionView(QWidget *parent) : QTableView(parent) {
     setDragEnabled(true);
@@ -252,14 +253,15 @@ void MissionView::paintCells(QPaintEvent *event) {
     int lastVisualRow = rows->visualIndexAt(rows->height());
     if (lastVisualRow == -1)
         lastVisualRow = model()->rowCount(rootIndex()) - 1;
-    int firstVisualColumn = columns->visualIndexAt(0);
-    int lastVisualColumn = columns->visualIndexAt(columns->width());
-    if (rightToLeft)
-        std::swap(firstVisualColumn, lastVisualColumn);
-    if (firstVisualColumn == -1)
-        firstVisualColumn = 0;
-    if (lastVisualColumn == -1)
-        lastVisualColumn = columns->count() - 1;
+    // The first and last visual column between two x positions of the viewport.
+    const auto visualColumns = [&](int fromX, int toX) {
+        int first = columns->visualIndexAt(fromX);
+        int last = columns->visualIndexAt(toX);
+        if (rightToLeft)
+            std::swap(first, last);
+        return std::pair(first == -1 ? 0 : first, last == -1 ? columns->count() - 1 : last);
+    };
+    const auto [firstVisualColumn, lastVisualColumn] = visualColumns(0, columns->width());
     const int columnsShown = lastVisualColumn - firstVisualColumn + 1;
     // A cell that two rectangles of the region share is painted once.
     QBitArray drawn((lastVisualRow - firstVisualRow + 1) * columnsShown);
@@ -287,14 +289,7 @@ void MissionView::paintCells(QPaintEvent *event) {
         if (!dirtyArea.isValid())
             continue;
 
-        int left = columns->visualIndexAt(dirtyArea.left());
-        int right = columns->visualIndexAt(dirtyArea.right());
-        if (rightToLeft)
-            std::swap(left, right);
-        if (left == -1)
-            left = 0;
-        if (right == -1)
-            right = columns->count() - 1;
+        const auto [left, right] = visualColumns(dirtyArea.left(), dirtyArea.right());
         int bottom = rows->visualIndexAt(dirtyArea.bottom());
         if (bottom == -1)
             bottom = rows->count() - 1;
