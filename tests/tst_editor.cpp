@@ -1102,8 +1102,8 @@ void TestEditor::foreignDropsPassThrough() {
 void TestEditor::cellsPaintAsQtPaintsThem_data() {
     QTest::addColumn<QString>("state");
     for (const char *state :
-         {"scattered rows, current, focus", "one cell", "scrolled", "hovered",
-          "hovered by a mouse move", "hover left", "scrolled under a resting mouse",
+         {"scattered rows, current, focus", "hovered in the system's style", "one cell", "scrolled",
+          "hovered", "hovered by a mouse move", "hover left", "scrolled under a resting mouse",
           "right to left", "disabled", "drop indicator", "empty"})
         QTest::newRow(state) << QString::fromLatin1(state);
 }
@@ -1114,12 +1114,13 @@ void TestEditor::cellsPaintAsQtPaintsThem() {
     MissionView *view = f.lvMain;
     QWidget *viewport = view->viewport();
     // Hovered cells show only in some styles; a style sheet shows them in all.
-    view->setStyleSheet(QStringLiteral("QTableView::item:hover { background: #ff8000; }"));
+    if (state != "hovered in the system's style")
+        view->setStyleSheet(QStringLiteral("QTableView::item:hover { background: #ff8000; }"));
     f.missions->setRows(state == "empty" ? MissionList() : numberedRows(60));
     view->setFocus();
     const auto rowPoint = [&](int row) { return QPoint(30, view->rowViewportPosition(row) + 3); };
-    if (state.startsWith("scattered") || state == "hovered" || state == "disabled" ||
-        state == "right to left") {
+    if (state.startsWith("scattered") || state.startsWith("hovered in") || state == "hovered" ||
+        state == "disabled" || state == "right to left") {
         view->selectRowSet({1, 3, 4, 9}, 3);
     } else if (state == "one cell") {
         view->selectionModel()->select(f.missions->index(2, 1), QItemSelectionModel::Select);
