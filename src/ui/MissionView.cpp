@@ -116,13 +116,16 @@ void MissionView::keyboardSearch(const QString &search) {
     QTableView::keyboardSearch(search);
 }
 
+std::pair<int, int> MissionView::shownRows() const {
+    const int last = rowAt(viewport()->height() - 1);
+    return {std::max(rowAt(0), 0), last < 0 ? model()->rowCount() - 1 : last};
+}
+
 void MissionView::startDrag(Qt::DropActions) {
     if (!selectionModel()->hasSelection())
         return;
     // The picture under the cursor: the selected rows the viewport shows.
-    const int firstShown = std::max(rowAt(0), 0);
-    const int lastShown = rowAt(viewport()->height() - 1) < 0 ? model()->rowCount() - 1
-                                                              : rowAt(viewport()->height() - 1);
+    const auto [firstShown, lastShown] = shownRows();
     QRect shown;
     for (const QItemSelectionRange &range : selectionModel()->selection()) {
         const int top = std::max(range.top(), firstShown);
@@ -219,9 +222,7 @@ bool MissionView::paintsOwnCells() const {
     if (!m_ownCellPainting || !model() || verticalHeader()->sectionsHidden() ||
         horizontalHeader()->sectionsHidden() || alternatingRowColors())
         return false;
-    const int firstRow = std::max(rowAt(0), 0);
-    const int lastRow = rowAt(viewport()->height() - 1) < 0 ? model()->rowCount() - 1
-                                                            : rowAt(viewport()->height() - 1);
+    const auto [firstRow, lastRow] = shownRows();
     for (int row = firstRow; row <= lastRow; ++row)
         for (int column = 0; column < model()->columnCount(); ++column)
             if (rowSpan(row, column) != 1 || columnSpan(row, column) != 1)
@@ -407,16 +408,19 @@ void MissionView::mouseMoveEvent(QMouseEvent *event) {
         hoverAt(event->position().toPoint());
 }
 
-void MissionView::verticalScrollbarValueChanged(int value) {
-    QTableView::verticalScrollbarValueChanged(value);
+void MissionView::hoverUnderCursor() {
+    // Rows scrolled under a mouse that stands still.
     const QPoint at = viewport()->mapFromGlobal(QCursor::pos());
     if (viewport()->rect().contains(at))
         hoverAt(at);
 }
 
+void MissionView::verticalScrollbarValueChanged(int value) {
+    QTableView::verticalScrollbarValueChanged(value);
+    hoverUnderCursor();
+}
+
 void MissionView::horizontalScrollbarValueChanged(int value) {
     QTableView::horizontalScrollbarValueChanged(value);
-    const QPoint at = viewport()->mapFromGlobal(QCursor::pos());
-    if (viewport()->rect().contains(at))
-        hoverAt(at);
+    hoverUnderCursor();
 }

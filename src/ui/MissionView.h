@@ -3,6 +3,8 @@
 #include <QMimeData>
 #include <QTableView>
 
+#include <utility>
+
 // What a drag of rows out of a MissionView carries: only which view they come from. The rows
 // are the view's selection; no other program and no other view takes them.
 class RowDragData : public QMimeData {
@@ -29,7 +31,7 @@ public:
     QList<int> selectedRowSet() const;
     // Selects exactly these rows (ascending), makes `current` the current row and shows it.
     void selectRowSet(const QList<int> &rows, int current);
-    // Rows changed places without a row-move signal (MissionModel::moveRowSet): assistive
+    // Rows changed places, perhaps without a row-move signal (MissionModel::moveRowSet): assistive
     // technology is told to read the cells again, as Qt tells it after a move.
     void rowsRearranged();
     // Scrolls to a row, also one the model has just added.
@@ -83,6 +85,9 @@ private:
     void drawCell(QPainter &painter, const QStyleOptionViewItem &option, const QModelIndex &index,
                   const QList<QItemSelectionRange> &selected) const;
     void hoverAt(QPoint position);
+    void hoverUnderCursor();
+    // The first and last row the viewport shows, or the last row when the rows end above its foot.
+    std::pair<int, int> shownRows() const;
     // Only this view's own rows are taken; anything else (files from a file manager) is left to
     // the window behind the view.
     // Accepts a drag of the list's own rows and shows where they would go; false for any other.
