@@ -9,6 +9,7 @@
 #include "format/Record.h"
 
 #include <QAction>
+#include <QCloseEvent>
 #include <QGroupBox>
 #include <QKeyEvent>
 #include <QLabel>
@@ -94,6 +95,7 @@ QLineEdit *makeEdit(QWidget *parent, const char *name, QRect geometry, int maxLe
 } // namespace
 
 TfrmDo::TfrmDo(TfrmMain *frmMain)
+    // No system menu and no close box: only its two buttons close it.
     : QDialog(frmMain, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint),
       m_frmMain(frmMain) {
     setObjectName(QStringLiteral("frmDo"));
@@ -213,6 +215,15 @@ void TfrmDo::showEvent(QShowEvent *event) {
     FormShow();
     edtName->setFocus();
     QDialog::showEvent(event);
+}
+
+void TfrmDo::closeEvent(QCloseEvent *event) {
+    // The buttons only hide the dialog; a close comes from the window manager (Alt+F4, or a close
+    // box it draws although the dialog asks for none). Left with its fields filled, the next Add
+    // would open with them and Enter would add them again: it is Cancel.
+    if (isVisible())
+        btnCancel->click();
+    QDialog::closeEvent(event);
 }
 
 void TfrmDo::keyPressEvent(QKeyEvent *event) {
