@@ -3,7 +3,7 @@
 set -euo pipefail
 source "$(dirname "$0")/setup.sh"
 ensure_packages "${BASE_PACKAGES[@]}"
-build_tree "$ROOT/build"
+build_tree default
 shoot() { QT_QPA_PLATFORM=offscreen "$ROOT/build/tools/loadedit-screenshots" "$ROOT/docs" "$@"; }
 shoot
 # As on a machine without Tahoma and Verdana, and on a screen of twice the usual density.
