@@ -30,7 +30,7 @@ if(WIN32)
                   scripts/qtbase-mingw/qtbase-6.4.2-directwrite-needs-direct2d.patch
                   scripts/qtbase-mingw/configure-qtbase.sh
                   scripts/qtbase-mingw/debian-version
-                  scripts/build-qt-mingw.sh
+                  scripts/build-qt-mingw.sh cmake/toolchain-mingw64.cmake
             DESTINATION LICENSES/qtbase-source)
     set(CPACK_GENERATOR ZIP)
     set(CPACK_PACKAGE_FILE_NAME ${PROJECT_NAME}-${PROJECT_VERSION}-windows-x86_64)

@@ -38,3 +38,8 @@ build_tree() {
     (cd "$ROOT" && cmake --preset "$preset" "$@" >/dev/null)
     (cd "$ROOT" && cmake --build --preset "$preset" -j"$(nproc)")
 }
+
+# The version every artefact carries, from its one place: CMakeLists.txt's project(VERSION).
+project_version() {
+    sed -n 's/^project([^ ]* VERSION \([0-9.]*\).*/\1/p' "$ROOT/CMakeLists.txt"
+}
