@@ -12,8 +12,10 @@ version="$3"
 here="$(cd "$(dirname "$0")" && pwd)"
 scratch="$(mktemp -d)"
 export WINEDEBUG=-all
+# The caller's prefix (a build's) is left alone: each check makes its own.
+unset WINEPREFIX WINEPATH
 cleanup() {
-    [ -n "${WINEPREFIX:-}" ] && wineserver -k 2>/dev/null
+    [ -z "${WINEPREFIX:-}" ] || wineserver -k 2>/dev/null || true
     rm -rf "$scratch"
 }
 trap cleanup EXIT
@@ -68,9 +70,8 @@ resources="$("$here/pe_resources.py" "$installer")"
 grep -qxF "ProductVersion=$version" <<<"$resources" || fail "the installer is not version $version"
 
 # ---- a Wine prefix of its own for each, with no WINEPATH to find a build's libraries
-unset WINEPATH
 new_prefix() {
-    [ -n "${WINEPREFIX:-}" ] && wineserver -k 2>/dev/null
+    [ -z "${WINEPREFIX:-}" ] || wineserver -k 2>/dev/null || true
     export WINEPREFIX="$scratch/$1"
     wineserver -p >/dev/null 2>&1 || true
     wineboot -i >/dev/null 2>&1
