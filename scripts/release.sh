@@ -52,7 +52,7 @@ git -C "$ROOT" archive --format=tar.gz --prefix="$name-$version/" -o "$dist/$nam
     echo
     echo "Source: $ref ($(git -C "$ROOT" rev-parse "$ref^{commit}"))"
     echo
-    tail -n +2 <<<"$notes"
+    tail -n +2 <<<"$notes" | sed '1{/^$/d}'
 } >"$dist/RELEASE-NOTES-$version.md"
 (cd "$dist" && sha256sum -- *.deb *.zip *.exe *.tar.gz *.md >SHA256SUMS && sha256sum --quiet -c SHA256SUMS)
 ls -l "$dist"

@@ -96,6 +96,8 @@ round_trip() {
 echo "== the zip in a fresh Wine prefix"
 new_prefix zip-prefix
 round_trip "$app/loaddef.exe" "$app"
+[ "$(cd "$app" && wine loaddef.exe --version | tr -d '\r')" = "loaddef $version" ] ||
+    fail "loaddef.exe --version does not say $version"
 # The editor runs until it is closed: still running after 15 s means it started. The zip ships
 # only the windows platform, which draws on an X display through Wine.
 status=0
