@@ -5,6 +5,8 @@
 #include "uDo.h"
 #include "uMain.h"
 
+#include "missionlist/MissionList.h"
+
 #include <QAction>
 #include <QCoreApplication>
 #include <QLabel>
@@ -15,6 +17,7 @@
 #include <QTranslator>
 
 #include <functional>
+#include <iterator>
 #include <type_traits>
 
 namespace {
@@ -54,6 +57,12 @@ template <int Column> auto setColumn() {
 }
 
 // clang-format off
+// The captions of the first two columns; the third's is the same in both languages.
+const char16_t *const kColumnTitles[][2] = {
+    {u"Internal mission name", u"Wewnętrzna nazwa misji"},
+    {u"File name (TGA)",       u"Nazwa pliku (TGA)"},
+};
+
 const Caption kCaptions[] = {
     {setMenu<&TfrmMain::Plik1>(),            u"&File",                 u"&Plik"},
     {setMenu<&TfrmMain::Language1>(),        u"&Language",             u"&Język"},
@@ -64,8 +73,8 @@ const Caption kCaptions[] = {
     {setText<&TfrmMain::btnAdd>(),           u"Add",                   u"Dodaj"},
     {setText<&TfrmMain::btnMod>(),           u"Modify",                u"Modyfikuj"},
     {setText<&TfrmMain::btnDelete>(),        u"Delete",                u"Usuń"},
-    {setColumn<0>(),                         u"Internal mission name", u"Wewnętrzna nazwa misji"},
-    {setColumn<1>(),                         u"File name (TGA)",       u"Nazwa pliku (TGA)"},
+    {setColumn<0>(),                         kColumnTitles[0][0],      kColumnTitles[0][1]},
+    {setColumn<1>(),                         kColumnTitles[1][0],      kColumnTitles[1][1]},
     {setDialogText<&TfrmDo::lblName>(),      u"Mission name:",         u"Nazwa misji:"},
     {setDialogText<&TfrmDo::lblFilename>(),  u"File name:",            u"Nazwa pliku:"},
     {setDialogText<&TfrmDo::btnCancel>(),    u"Cancel",                u"Anuluj"},
@@ -91,6 +100,12 @@ void useQtTranslation(Language language) {
 }
 
 } // namespace
+
+QString columnTitle(int column, Language language) {
+    if (column < int(std::size(kColumnTitles)))
+        return QString::fromUtf16(kColumnTitles[column][language == Language::English ? 0 : 1]);
+    return qle::cellTitle(column);
+}
 
 void applyLanguage(TfrmMain &frmMain, Language language) {
     for (const Caption &c : kCaptions) {

@@ -17,6 +17,7 @@
 #include <QToolTip>
 #include <QValidator>
 
+#include <algorithm>
 #include <functional>
 
 namespace {
@@ -41,32 +42,20 @@ private:
     std::function<void(QLineEdit *, QString)> m_refused;
 };
 
-// Up to ten digits. Spaces and line breaks are dropped instead of refusing the whole input: a text
-// ID copied from a spreadsheet cell comes with them.
+// Spaces are dropped rather than refused, keeping the cursor where it was among the digits.
 class TextIdValidator : public QValidator {
 public:
     using QValidator::QValidator;
     State validate(QString &input, int &pos) const override {
-        QString digits;
-        int cursor = pos;
-        for (qsizetype i = 0; i < input.size(); ++i) {
-            const QChar c = input[i];
-            if (c.isSpace()) {
-                if (i < pos)
-                    --cursor;
-            } else if (c >= u'0' && c <= u'9') {
-                digits += c;
-            } else {
-                return Invalid;
-            }
-        }
-        if (digits.size() > kTextIdDigits)
+        std::optional<QString> digits = entryTextid(input);
+        if (!digits)
             return Invalid;
-        input = digits;
-        pos = cursor;
+        const QStringView before = QStringView(input).left(pos);
+        pos -=
+            int(std::count_if(before.begin(), before.end(), [](QChar c) { return c.isSpace(); }));
+        input = std::move(*digits);
         return Acceptable;
     }
-    static constexpr int kTextIdDigits = 10;
 };
 
 QLabel *makeLabel(QWidget *parent, const char *name, const QString &text, QPoint at) {
@@ -86,6 +75,27 @@ QLineEdit *makeEdit(QWidget *parent, const char *name, QRect geometry, int maxLe
 }
 
 } // namespace
+
+std::optional<QString> entryTextid(QStringView input) {
+    // Up to ten digits. Spaces and line breaks are dropped instead of refusing the whole input: a
+    // text ID copied from a spreadsheet cell comes with them.
+    constexpr int kTextIdDigits = 10;
+    QString digits;
+    for (const QChar c : input) {
+        if (c >= u'0' && c <= u'9')
+            digits += c;
+        else if (!c.isSpace())
+            return std::nullopt;
+    }
+    if (digits.size() > kTextIdDigits)
+        return std::nullopt;
+    return digits;
+}
+
+QString refusedCharacterText(const QString &character, bool polish) {
+    return polish ? QString::fromUtf16(u"Znaku '%1' nie można zapisać w load.def").arg(character)
+                  : QStringLiteral("'%1' cannot be stored in a load.def").arg(character);
+}
 
 TfrmDo::TfrmDo(TfrmMain *frmMain)
     : QDialog(frmMain, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint),
@@ -173,10 +183,7 @@ void TfrmDo::btnCancelClick() {
 }
 
 void TfrmDo::refuseCharacter(QLineEdit *field, const QString &character) {
-    const QString text =
-        m_frmMain->Polski1->isChecked()
-            ? QString::fromUtf16(u"Znaku '%1' nie można zapisać w load.def").arg(character)
-            : QStringLiteral("'%1' cannot be stored in a load.def").arg(character);
+    const QString text = refusedCharacterText(character, m_frmMain->Polski1->isChecked());
     QToolTip::showText(field->mapToGlobal(QPoint(0, field->height())), text, field);
 }
 
