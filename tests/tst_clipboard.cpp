@@ -65,6 +65,19 @@ QByteArray otherProgramReads() {
     return xclip.readAllStandardOutput();
 }
 
+// Counts the key releases the application receives from the window system.
+class KeyReleases : public QObject {
+public:
+    int count = 0;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override {
+        if (event->type() == QEvent::KeyRelease && event->spontaneous() && watched->isWindowType())
+            ++count;
+        return false;
+    }
+};
+
 } // namespace
 
 class TestClipboard : public QObject {
@@ -89,7 +102,11 @@ private:
     // with these bytes and serves them until it loses it or the test ends.
     void otherProgramOffers(const QByteArray &bytes);
     void press(QKeySequence::StandardKey key);
-    // Presses a key that shows a message box; gives its text and presses OK.
+    // Presses keys through the X server, as a user does (xdotool's names: "ctrl+c"), and waits
+    // until the editor has had them. Only an event from the server gives the editor the server's
+    // time, without which X may refuse it the clipboard another program took later.
+    void pressOnServer(const char *keys);
+    // Presses a key; the text of the message box it shows, if any, answered with OK.
     QString messageAfter(QKeySequence::StandardKey key);
     void setRows(const RowTexts &rows);
 
@@ -143,6 +160,17 @@ void TestClipboard::otherProgramOffers(const QByteArray &bytes) {
 void TestClipboard::press(QKeySequence::StandardKey key) {
     const QKeyCombination combination = QKeySequence(key)[0];
     QTest::keyClick(m_w->frmMain.lvMain, combination.key(), combination.keyboardModifiers());
+}
+
+void TestClipboard::pressOnServer(const char *keys) {
+    KeyReleases releases;
+    qApp->installEventFilter(&releases);
+    QProcess xdotool;
+    xdotool.start(QStringLiteral("xdotool"), {QStringLiteral("key"), QString::fromLatin1(keys)});
+    QVERIFY(xdotool.waitForFinished());
+    QCOMPARE(xdotool.exitCode(), 0);
+    // A modifier and a key: two releases.
+    QTRY_VERIFY_WITH_TIMEOUT(releases.count >= 2, 10000);
 }
 
 QString TestClipboard::messageAfter(QKeySequence::StandardKey key) {
@@ -203,7 +231,8 @@ void TestClipboard::copyGivesOtherProgramsSpreadsheetText() {
     setRows(rows);
     if (!selected.isEmpty())
         f.lvMain->selectRowSet(selected, selected.front());
-    press(QKeySequence::Copy);
+    pressOnServer("ctrl+c");
+    QCOMPARE(QGuiApplication::clipboard()->ownsClipboard(), !selected.isEmpty());
     QCOMPARE(otherProgramReads(), read);
     QCOMPARE(texts(f.missions->rows()), rows);
 }
@@ -212,7 +241,9 @@ void TestClipboard::cutIsOneUndoStep() {
     TfrmMain &f = m_w->frmMain;
     setRows(numbered(5));
     f.lvMain->selectRowSet({1, 3}, 1);
-    press(QKeySequence::Cut);
+    otherProgramOffers("before");
+    pressOnServer("ctrl+x");
+    QVERIFY(QGuiApplication::clipboard()->ownsClipboard());
     QCOMPARE(otherProgramReads(), QByteArray("m1\tm1.tga\t1\nm3\tm3.tga\t3\n"));
     QCOMPARE(texts(f.missions->rows()), (RowTexts{numbered(5)[0], numbered(5)[2], numbered(5)[4]}));
     QCOMPARE(f.undoStack->count(), 1);
@@ -268,7 +299,7 @@ void TestClipboard::pasteTakesSpreadsheetText() {
     TfrmMain &f = m_w->frmMain;
     setRows(numbered(2));
     otherProgramOffers(offered);
-    press(QKeySequence::Paste);
+    QCOMPARE(messageAfter(QKeySequence::Paste), QString());
     QCOMPARE(texts(f.missions->rows()), numbered(2) + pasted);
 }
 
@@ -293,7 +324,7 @@ void TestClipboard::pastedRowsFollowSelection() {
     f.lvMain->verticalScrollBar()->setValue(selected.isEmpty() ? 0 : selected.front());
     otherProgramOffers("a\ta.tga\t1\r\nb\tb.tga\t2\r\n");
 
-    press(QKeySequence::Paste);
+    QCOMPARE(messageAfter(QKeySequence::Paste), QString());
     RowTexts after = before;
     after.insert(first, "b|b.tga|2");
     after.insert(first, "a|a.tga|1");
