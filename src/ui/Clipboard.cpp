@@ -126,8 +126,8 @@ private:
     int m_line = 1;
 };
 
-// A text in the language of the interface: Qt's translation of the English where one is
-// installed, else the Polish given here.
+// A text in the interface's language. The English goes through Qt's translation, so that a
+// catalogue can take the texts over.
 QString say(bool polish, const char *english, const char16_t *polishText) {
     return polish ? QString::fromUtf16(polishText)
                   : QCoreApplication::translate("sheettext", english);
