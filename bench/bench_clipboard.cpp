@@ -63,7 +63,7 @@ int main(int argc, char *argv[]) {
     QGuiApplication::clipboard()->setText(sheetText(kPasted));
 
     timed("read 100,000 pasted lines (no window)",
-          [] { sheettext::toRows(QGuiApplication::clipboard()->text(), false); });
+          [] { sheettext::toRows(QGuiApplication::clipboard()->text()); });
     double worst = timed("paste 100,000 rows into an empty list", [&] { f.pasteRows(); });
     std::printf("rows pasted: %d\n", f.missions->rowCount());
     timed("undo that paste", [&] { f.undoStack->undo(); });

@@ -8,7 +8,8 @@
 
 #include <QCoreApplication>
 
-#include <array>
+#include <functional>
+#include <iterator>
 #include <optional>
 
 namespace sheettext {
@@ -126,21 +127,14 @@ private:
     int m_line = 1;
 };
 
-// A text in the interface's language. The English goes through Qt's translation, so that a
-// catalogue can take the texts over.
-QString say(bool polish, const char *english, const char16_t *polishText) {
-    return polish ? QString::fromUtf16(polishText)
-                  : QCoreApplication::translate("sheettext", english);
-}
-
-QString cellName(int cell, bool polish) {
+QString cellName(int cell) {
     switch (cell) {
     case qle::MissionRow::Name:
-        return say(polish, "mission name", u"nazwa misji");
+        return QCoreApplication::translate("sheettext", "mission name");
     case qle::MissionRow::Filename:
-        return say(polish, "file name", u"nazwa pliku");
+        return QCoreApplication::translate("sheettext", "file name");
     default:
-        return say(polish, "text ID", u"text ID");
+        return QCoreApplication::translate("sheettext", "text ID");
     }
 }
 
@@ -153,39 +147,44 @@ QString shown(QStringView text) {
 
 // Why the entry dialog would not take `text` in `cell` (the text ID then as the dialog keeps it),
 // or nothing.
-std::optional<QString> refusal(int cell, QString &text, bool polish) {
+std::optional<QString> refusal(int cell, QString &text) {
     if (cell == qle::MissionRow::Textid) {
         if (std::optional<QString> digits = entryTextid(text)) {
             text = std::move(*digits);
             return std::nullopt;
         }
-        return say(polish, "'%1' is not a number of up to ten digits",
-                   u"'%1' nie jest liczbą o najwyżej dziesięciu cyfrach")
+        return QCoreApplication::translate("sheettext", "'%1' is not a number of up to ten digits")
             .arg(shown(text));
     }
     if (const qsizetype bad = qle::firstUnstorable(text); bad >= 0) {
         const bool pair = text[bad].isHighSurrogate() && bad + 1 < text.size();
-        return refusedCharacterText(text.mid(bad, pair ? 2 : 1), polish);
+        return refusedCharacterText(text.mid(bad, pair ? 2 : 1));
     }
     if (text.size() > qle::kTextFieldSize)
-        return say(polish, "'%1' is longer than 32 characters", u"'%1' ma więcej niż 32 znaki")
+        return QCoreApplication::translate("sheettext", "'%1' is longer than 32 characters")
             .arg(shown(text));
     return std::nullopt;
 }
 
 bool isHeader(const QList<QString> &cells) {
-    const auto matches = [&cells](auto title) {
+    // loaddef's CSV header, and the list's column captions as the main window sets them.
+    static const char *const kFieldNames[] = {"name", "filename", "textid"};
+    static const char *const kCaptions[] = {QT_TRANSLATE_NOOP("TfrmMain", "Internal mission name"),
+                                            QT_TRANSLATE_NOOP("TfrmMain", "File name (TGA)")};
+    const auto matches = [&cells](const std::function<QString(int)> &title) {
         for (qsizetype c = 0; c < cells.size(); ++c)
             if (cells[c].trimmed().compare(title(int(c)), Qt::CaseInsensitive) != 0)
                 return false;
         return true;
     };
-    // loaddef's CSV header.
-    static const std::array<QString, 3> kFieldNames = {
-        QStringLiteral("name"), QStringLiteral("filename"), QStringLiteral("textid")};
-    return matches([](int c) { return kFieldNames[size_t(c)]; }) ||
-           matches([](int c) { return columnTitle(c, Language::English); }) ||
-           matches([](int c) { return columnTitle(c, Language::Polish); });
+    const auto caption = [](Language language) {
+        return [language](int c) {
+            return c < int(std::size(kCaptions)) ? textIn(language, "TfrmMain", kCaptions[c])
+                                                 : qle::cellTitle(c);
+        };
+    };
+    return matches([](int c) { return QString::fromLatin1(kFieldNames[c]); }) ||
+           matches(caption(Language::English)) || matches(caption(Language::Polish));
 }
 
 } // namespace
@@ -205,9 +204,9 @@ QString fromRows(const qle::MissionList &rows, const QList<int> &which, QStringV
     return out;
 }
 
-qle::MissionList toRows(QStringView text, bool polish) {
-    const auto fail = [polish](int line, const QString &where, const QString &why) {
-        const QString at = say(polish, "Line %1", u"Wiersz %1").arg(line);
+qle::MissionList toRows(QStringView text) {
+    const auto fail = [](int line, const QString &where, const QString &why) {
+        const QString at = QCoreApplication::translate("sheettext", "Line %1").arg(line);
         throw qle::EConvertError(where.isEmpty()
                                      ? QStringLiteral("%1: %2").arg(at, why)
                                      : QStringLiteral("%1, %2: %3").arg(at, where, why));
@@ -224,7 +223,7 @@ qle::MissionList toRows(QStringView text, bool polish) {
             cells.removeLast();
         if (cells.size() > qle::MissionRow::kCellCount)
             fail(lines[qle::MissionRow::kCellCount], QString(),
-                 say(polish, "more than three cells", u"więcej niż trzy komórki"));
+                 QCoreApplication::translate("sheettext", "more than three cells"));
         if (std::exchange(first, false) && isHeader(cells))
             continue;
         if (cells.size() == 1 && cells.front().isEmpty()) {
@@ -234,8 +233,8 @@ qle::MissionList toRows(QStringView text, bool polish) {
         for (; emptyRows > 0; --emptyRows)
             rows.append(qle::MissionRow());
         for (qsizetype c = 0; c < cells.size(); ++c)
-            if (std::optional<QString> why = refusal(int(c), cells[c], polish))
-                fail(lines[c], cellName(int(c), polish), *why);
+            if (std::optional<QString> why = refusal(int(c), cells[c]))
+                fail(lines[c], cellName(int(c)), *why);
         cells.resize(qle::MissionRow::kCellCount);
         rows.append(qle::MissionRow(cells[0], cells[1], cells[2]));
     }

@@ -26,7 +26,7 @@ QString fromRows(const qle::MissionList &rows, const QList<int> &which,
 // ended by CR LF, LF or CR. A first line that is a header (loaddef's field names or the list's
 // column captions, in either language), empty cells after the third and empty lines at the end
 // are left out. Each cell must be what the entry dialog takes; otherwise nothing is returned and
-// EConvertError names the first bad line, its cell and why, in Polish when `polish`.
-qle::MissionList toRows(QStringView text, bool polish);
+// EConvertError names the first bad line, its cell and why.
+qle::MissionList toRows(QStringView text);
 
 } // namespace sheettext

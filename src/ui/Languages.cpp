@@ -1,116 +1,64 @@
 #include "Languages.h"
 
-#include "Fonts.h"
-#include "MissionModel.h"
-#include "uDo.h"
-#include "uMain.h"
-
-#include "missionlist/MissionList.h"
-
-#include <QAction>
 #include <QCoreApplication>
-#include <QLabel>
+#include <QEvent>
 #include <QLibraryInfo>
 #include <QLocale>
-#include <QMenu>
-#include <QPushButton>
 #include <QTranslator>
-
-#include <functional>
-#include <iterator>
-#include <type_traits>
 
 namespace {
 
-struct Caption {
-    std::function<void(TfrmMain &, const QString &)> apply;
-    const char16_t *english;
-    const char16_t *polish;
+struct Translators {
+    QTranslator editor;
+    QTranslator qt;
+    bool installed = false;
 };
 
-template <auto Member> auto setMenu() {
-    return [](TfrmMain &f, const QString &t) { (f.*Member)->setTitle(t); };
+Translators &translators() {
+    static Translators t;
+    return t;
 }
 
-template <auto Member> auto setText() {
-    return [](TfrmMain &f, const QString &t) {
-        (f.*Member)->setText(t);
-        if constexpr (std::is_base_of_v<QWidget, std::remove_pointer_t<
-                                                     std::remove_reference_t<decltype(f.*Member)>>>)
-            fitCaption(f.*Member);
-    };
-}
-
-template <auto Member> auto setDialogText() {
-    return [](TfrmMain &f, const QString &t) {
-        if (!f.frmDo)
-            return;
-        auto *control = f.frmDo->*Member;
-        control->setText(t);
-        // Labels size themselves to their text, whichever language it is in.
-        fitCaption(control);
-    };
-}
-
-template <int Column> auto setColumn() {
-    return [](TfrmMain &f, const QString &t) { f.missions->setColumnTitle(Column, t); };
-}
-
-// clang-format off
-// The captions of the first two columns; the third's is the same in both languages.
-const char16_t *const kColumnTitles[][2] = {
-    {u"Internal mission name", u"Wewnętrzna nazwa misji"},
-    {u"File name (TGA)",       u"Nazwa pliku (TGA)"},
-};
-
-const Caption kCaptions[] = {
-    {setMenu<&TfrmMain::Plik1>(),            u"&File",                 u"&Plik"},
-    {setMenu<&TfrmMain::Language1>(),        u"&Language",             u"&Język"},
-    {setMenu<&TfrmMain::Pomoc1>(),           u"&Help",                 u"&Pomoc"},
-    {setText<&TfrmMain::Otwrz1>(),           u"Open load.def",         u"Otwórz load.def"},
-    {setText<&TfrmMain::Zakocz1>(),          u"Finish",                u"Zakończ"},
-    {setText<&TfrmMain::Oprogramie1>(),      u"About",                 u"O programie"},
-    {setText<&TfrmMain::btnAdd>(),           u"Add",                   u"Dodaj"},
-    {setText<&TfrmMain::btnMod>(),           u"Modify",                u"Modyfikuj"},
-    {setText<&TfrmMain::btnDelete>(),        u"Delete",                u"Usuń"},
-    {setColumn<0>(),                         kColumnTitles[0][0],      kColumnTitles[0][1]},
-    {setColumn<1>(),                         kColumnTitles[1][0],      kColumnTitles[1][1]},
-    {setDialogText<&TfrmDo::lblName>(),      u"Mission name:",         u"Nazwa misji:"},
-    {setDialogText<&TfrmDo::lblFilename>(),  u"File name:",            u"Nazwa pliku:"},
-    {setDialogText<&TfrmDo::btnCancel>(),    u"Cancel",                u"Anuluj"},
-    {setText<&TfrmMain::btnSave>(),          u"Save",                  u"Zapisz"},
-    {setText<&TfrmMain::btnSaveas>(),        u"Save As...",            u"Zapisz jako..."},
-};
-// clang-format on
-
-// Qt's own windows (the file dialogs, the buttons of message boxes) speak the interface language
-// through Qt's Polish catalogue. Without the catalogue they stay English; nothing else changes.
-void useQtTranslation(Language language) {
-    static QTranslator polish;
-    static bool installed = false;
-    const bool wanted = language == Language::Polish;
-    if (wanted == installed)
-        return;
-    if (wanted && polish.isEmpty() &&
-        !polish.load(QLocale(QLocale::Polish), QStringLiteral("qtbase"), QStringLiteral("_"),
-                     QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
-        return;
-    installed = wanted ? QCoreApplication::installTranslator(&polish)
-                       : !QCoreApplication::removeTranslator(&polish);
+// The editor's catalogue is built into the program.
+QTranslator &editorCatalogue() {
+    Translators &t = translators();
+    if (t.editor.isEmpty())
+        (void)t.editor.load(QStringLiteral(":/i18n/quorvix-load-editor_pl.qm"));
+    return t.editor;
 }
 
 } // namespace
 
-QString columnTitle(int column, Language language) {
-    if (column < int(std::size(kColumnTitles)))
-        return QString::fromUtf16(kColumnTitles[column][language == Language::English ? 0 : 1]);
-    return qle::cellTitle(column);
+void setLanguage(Language language) {
+    Translators &t = translators();
+    const bool wanted = language == Language::Polish;
+    if (wanted != t.installed) {
+        if (wanted) {
+            // Qt's catalogue comes with Qt; without it Qt's own dialogs stay English and nothing
+            // else changes.
+            editorCatalogue();
+            if (t.qt.isEmpty())
+                (void)t.qt.load(QLocale(QLocale::Polish), QStringLiteral("qtbase"),
+                                QStringLiteral("_"),
+                                QLibraryInfo::path(QLibraryInfo::TranslationsPath));
+            QCoreApplication::installTranslator(&t.qt);
+            QCoreApplication::installTranslator(&t.editor);
+        } else {
+            QCoreApplication::removeTranslator(&t.editor);
+            QCoreApplication::removeTranslator(&t.qt);
+        }
+        t.installed = wanted;
+    }
+    // QApplication posts the language change to each window; the command that switched the
+    // language ends with every caption already switched, as the menu's commands always have.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LanguageChange);
 }
 
-void applyLanguage(TfrmMain &frmMain, Language language) {
-    for (const Caption &c : kCaptions) {
-        const char16_t *text = language == Language::English ? c.english : c.polish;
-        c.apply(frmMain, QString::fromUtf16(text));
+QString textIn(Language language, const char *context, const char *source) {
+    if (language == Language::Polish) {
+        const QString polish = editorCatalogue().translate(context, source);
+        if (!polish.isEmpty())
+            return polish;
     }
-    useQtTranslation(language);
+    return QString::fromUtf8(source);
 }

@@ -9,6 +9,7 @@
 #include "format/Record.h"
 
 #include <QAction>
+#include <QCloseEvent>
 #include <QGroupBox>
 #include <QKeyEvent>
 #include <QLabel>
@@ -42,20 +43,30 @@ private:
     std::function<void(QLineEdit *, QString)> m_refused;
 };
 
-// Spaces are dropped rather than refused, keeping the cursor where it was among the digits.
+// Spaces are dropped rather than refused, keeping the cursor where it was among the digits. Any
+// other character is refused, and said so.
 class TextIdValidator : public QValidator {
 public:
-    using QValidator::QValidator;
+    TextIdValidator(QLineEdit *field, std::function<void(QLineEdit *)> refused)
+        : QValidator(field), m_field(field), m_refused(std::move(refused)) {}
     State validate(QString &input, int &pos) const override {
-        std::optional<QString> digits = entryTextid(input);
-        if (!digits)
+        bool otherCharacter = false;
+        std::optional<QString> digits = entryTextid(input, &otherCharacter);
+        if (!digits) {
+            if (otherCharacter)
+                m_refused(m_field);
             return Invalid;
+        }
         const QStringView before = QStringView(input).left(pos);
         pos -=
             int(std::count_if(before.begin(), before.end(), [](QChar c) { return c.isSpace(); }));
         input = std::move(*digits);
         return Acceptable;
     }
+
+private:
+    QLineEdit *m_field;
+    std::function<void(QLineEdit *)> m_refused;
 };
 
 QLabel *makeLabel(QWidget *parent, const char *name, const QString &text, QPoint at) {
@@ -76,28 +87,31 @@ QLineEdit *makeEdit(QWidget *parent, const char *name, QRect geometry, int maxLe
 
 } // namespace
 
-std::optional<QString> entryTextid(QStringView input) {
+std::optional<QString> entryTextid(QStringView input, bool *otherCharacter) {
     // Up to ten digits. Spaces and line breaks are dropped instead of refusing the whole input: a
     // text ID copied from a spreadsheet cell comes with them.
     constexpr int kTextIdDigits = 10;
     QString digits;
     for (const QChar c : input) {
-        if (c >= u'0' && c <= u'9')
+        if (c >= u'0' && c <= u'9') {
             digits += c;
-        else if (!c.isSpace())
+        } else if (!c.isSpace()) {
+            if (otherCharacter)
+                *otherCharacter = true;
             return std::nullopt;
+        }
     }
     if (digits.size() > kTextIdDigits)
         return std::nullopt;
     return digits;
 }
 
-QString refusedCharacterText(const QString &character, bool polish) {
-    return polish ? QString::fromUtf16(u"Znaku '%1' nie można zapisać w load.def").arg(character)
-                  : QStringLiteral("'%1' cannot be stored in a load.def").arg(character);
+QString refusedCharacterText(const QString &character) {
+    return TfrmDo::tr("'%1' cannot be stored in a load.def").arg(character);
 }
 
 TfrmDo::TfrmDo(TfrmMain *frmMain)
+    // No system menu and no close box: only its two buttons close it.
     : QDialog(frmMain, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint),
       m_frmMain(frmMain) {
     setObjectName(QStringLiteral("frmDo"));
@@ -113,8 +127,8 @@ TfrmDo::TfrmDo(TfrmMain *frmMain)
     gbMain->setObjectName(QStringLiteral("gbMain"));
     gbMain->setGeometry(8, 8, 345, 101);
 
-    lblName = makeLabel(gbMain, "lblName", QStringLiteral("Nazwa misji:"), {16, 16});
-    lblFilename = makeLabel(gbMain, "lblFilename", QStringLiteral("Nazwa pliku:"), {16, 43});
+    lblName = makeLabel(gbMain, "lblName", QString(), {16, 16});
+    lblFilename = makeLabel(gbMain, "lblFilename", QString(), {16, 43});
     lblTextid = makeLabel(gbMain, "lblTextid", QStringLiteral("# Text ID:"), {16, 71});
     edtName = makeEdit(gbMain, "edtName", {88, 13, 245, 21}, qle::kTextFieldSize);
     edtFilename = makeEdit(gbMain, "edtFilename", {88, 40, 245, 21}, qle::kTextFieldSize);
@@ -126,7 +140,8 @@ TfrmDo::TfrmDo(TfrmMain *frmMain)
     };
     edtName->setValidator(new StorableTextValidator(edtName, refused));
     edtFilename->setValidator(new StorableTextValidator(edtFilename, refused));
-    edtTextid->setValidator(new TextIdValidator(edtTextid));
+    edtTextid->setValidator(new TextIdValidator(
+        edtTextid, [this](QLineEdit *field) { showRefusal(field, tr("Only digits")); }));
     lblName->setBuddy(edtName);
     lblFilename->setBuddy(edtFilename);
     lblTextid->setBuddy(edtTextid);
@@ -138,7 +153,7 @@ TfrmDo::TfrmDo(TfrmMain *frmMain)
     bold.setBold(true);
     btnDo->setFont(bold);
     btnDo->setDefault(true);
-    btnCancel = new QPushButton(QStringLiteral("Anuluj"), this);
+    btnCancel = new QPushButton(this);
     btnCancel->setObjectName(QStringLiteral("btnCancel"));
     btnCancel->setGeometry(197, 116, 75, 25);
     btnCancel->setAutoDefault(false);
@@ -158,13 +173,29 @@ TfrmDo::TfrmDo(TfrmMain *frmMain)
         runCommand(this, [this] { btnCancelClick(); });
         reject();
     });
+    retranslateUi();
+}
+
+void TfrmDo::retranslateUi() {
+    // Labels size themselves to their text, whichever language it is in.
+    lblName->setText(tr("Mission name:"));
+    fitCaption(lblName);
+    lblFilename->setText(tr("File name:"));
+    fitCaption(lblFilename);
+    btnCancel->setText(tr("Cancel"));
+    fitCaption(btnCancel);
+}
+
+void TfrmDo::changeEvent(QEvent *event) {
+    if (event->type() == QEvent::LanguageChange)
+        retranslateUi();
+    QDialog::changeEvent(event);
 }
 
 void TfrmDo::FormShow() {
-    if (m_frmMain->English1->isChecked())
-        btnDo->setText(Tag == -1 ? QStringLiteral("Add") : QStringLiteral("Modify"));
-    else if (m_frmMain->Polski1->isChecked())
-        btnDo->setText(Tag == -1 ? QStringLiteral("Dodaj") : QStringLiteral("Modyfikuj"));
+    // With neither language checked the caption stays as it was.
+    if (m_frmMain->English1->isChecked() || m_frmMain->Polski1->isChecked())
+        btnDo->setText(Tag == -1 ? tr("Add") : tr("Modify"));
     fitCaption(btnDo);
 }
 
@@ -183,8 +214,11 @@ void TfrmDo::btnCancelClick() {
 }
 
 void TfrmDo::refuseCharacter(QLineEdit *field, const QString &character) {
-    const QString text = refusedCharacterText(character, m_frmMain->Polski1->isChecked());
-    QToolTip::showText(field->mapToGlobal(QPoint(0, field->height())), text, field);
+    showRefusal(field, refusedCharacterText(character));
+}
+
+void TfrmDo::showRefusal(QLineEdit *field, const QString &reason) {
+    QToolTip::showText(field->mapToGlobal(QPoint(0, field->height())), reason, field);
 }
 
 void TfrmDo::clearFields() {
@@ -197,6 +231,15 @@ void TfrmDo::showEvent(QShowEvent *event) {
     FormShow();
     edtName->setFocus();
     QDialog::showEvent(event);
+}
+
+void TfrmDo::closeEvent(QCloseEvent *event) {
+    // The buttons only hide the dialog; a close comes from the window manager (Alt+F4, or a close
+    // box it draws although the dialog asks for none). Left with its fields filled, the next Add
+    // would open with them and Enter would add them again: it is Cancel.
+    if (isVisible())
+        btnCancel->click();
+    QDialog::closeEvent(event);
 }
 
 void TfrmDo::keyPressEvent(QKeyEvent *event) {

@@ -8,10 +8,10 @@
 
 // What the dialog's fields take, the same wherever rows come in (a paste too).
 // A text ID: its digits, with spaces and line breaks dropped; nothing when it holds anything else
-// or more than ten digits.
-std::optional<QString> entryTextid(QStringView input);
+// (then `otherCharacter` is set) or more than ten digits.
+std::optional<QString> entryTextid(QStringView input, bool *otherCharacter = nullptr);
 // Why a character a text field cannot store was refused.
-QString refusedCharacterText(const QString &character, bool polish);
+QString refusedCharacterText(const QString &character);
 
 class QGroupBox;
 class QLabel;
@@ -43,12 +43,17 @@ public:
     void btnCancelClick();
 
 protected:
+    void changeEvent(QEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
     void showEvent(QShowEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
 
 private:
+    // Sets every text that follows the interface language, but btnDo's, which FormShow sets.
+    void retranslateUi();
     void clearFields();
     // Tells the user, at the field, why a typed or pasted character did not appear.
     void refuseCharacter(QLineEdit *field, const QString &character);
+    void showRefusal(QLineEdit *field, const QString &reason);
     TfrmMain *m_frmMain;
 };
