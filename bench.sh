@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Builds in release mode and prints the speed and memory of reading and writing load.def files,
-# of the editor's window with a million rows, and of loaddef against a Python script.
+# of the editor's window with a million rows, of pasting rows from a spreadsheet, and of loaddef
+# against a Python script.
 set -euo pipefail
 source "$(dirname "$0")/scripts/setup.sh"
 ensure_packages "${BASE_PACKAGES[@]}"
@@ -9,4 +10,5 @@ command -v python3 >/dev/null || ensure_packages python3
 build_tree bench
 "$ROOT/build-bench/bench/bench_io"
 QT_QPA_PLATFORM=offscreen "$ROOT/build-bench/bench/bench_view"
+QT_QPA_PLATFORM=offscreen "$ROOT/build-bench/bench/bench_clipboard"
 "$ROOT/build-bench/bench/bench_cli"

@@ -11,9 +11,10 @@ BASE_PACKAGES=(cmake g++ make pkg-config qt6-base-dev qt6-base-dev-tools libgl-d
     qt6-translations-l10n qt6-l10n-tools qt6-tools-dev)
 # The install test validates what it installs and builds the .deb (CPack needs file and
 # dpkg-shlibdeps); the window-title test runs under Xvfb and reads titles with xprop; loaddef's
-# tests run git with loaddef as its diff filter; lintian checks the .deb.
+# tests run git with loaddef as its diff filter; lintian checks the .deb; the clipboard test reads
+# and fills the X clipboard with xclip, as another program does, and presses keys with xdotool.
 TEST_PACKAGES=(desktop-file-utils appstream dpkg-dev file groff-base xvfb xauth x11-utils git
-    lintian)
+    lintian xclip xdotool)
 
 ensure_packages() {
     local missing=()

@@ -103,4 +103,35 @@
         <translation>Misje</translation>
     </message>
 </context>
+<context>
+    <name>sheettext</name>
+    <message>
+        <source>mission name</source>
+        <translation>nazwa misji</translation>
+    </message>
+    <message>
+        <source>file name</source>
+        <translation>nazwa pliku</translation>
+    </message>
+    <message>
+        <source>text ID</source>
+        <translation>text ID</translation>
+    </message>
+    <message>
+        <source>&apos;%1&apos; is not a number of up to ten digits</source>
+        <translation>&apos;%1&apos; nie jest liczbą o najwyżej dziesięciu cyfrach</translation>
+    </message>
+    <message>
+        <source>&apos;%1&apos; is longer than 32 characters</source>
+        <translation>&apos;%1&apos; ma więcej niż 32 znaki</translation>
+    </message>
+    <message>
+        <source>Line %1</source>
+        <translation>Wiersz %1</translation>
+    </message>
+    <message>
+        <source>more than three cells</source>
+        <translation>więcej niż trzy komórki</translation>
+    </message>
+</context>
 </TS>

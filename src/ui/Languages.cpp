@@ -19,6 +19,14 @@ Translators &translators() {
     return t;
 }
 
+// The editor's catalogue is built into the program.
+QTranslator &editorCatalogue() {
+    Translators &t = translators();
+    if (t.editor.isEmpty())
+        (void)t.editor.load(QStringLiteral(":/i18n/quorvix-load-editor_pl.qm"));
+    return t.editor;
+}
+
 } // namespace
 
 void setLanguage(Language language) {
@@ -26,10 +34,9 @@ void setLanguage(Language language) {
     const bool wanted = language == Language::Polish;
     if (wanted != t.installed) {
         if (wanted) {
-            // The editor's catalogue is built into the program. Qt's comes with Qt; without it
-            // Qt's own dialogs stay English and nothing else changes.
-            if (t.editor.isEmpty())
-                (void)t.editor.load(QStringLiteral(":/i18n/quorvix-load-editor_pl.qm"));
+            // Qt's catalogue comes with Qt; without it Qt's own dialogs stay English and nothing
+            // else changes.
+            editorCatalogue();
             if (t.qt.isEmpty())
                 (void)t.qt.load(QLocale(QLocale::Polish), QStringLiteral("qtbase"),
                                 QStringLiteral("_"),
@@ -45,4 +52,13 @@ void setLanguage(Language language) {
     // QApplication posts the language change to each window; the command that switched the
     // language ends with every caption already switched, as the menu's commands always have.
     QCoreApplication::sendPostedEvents(nullptr, QEvent::LanguageChange);
+}
+
+QString textIn(Language language, const char *context, const char *source) {
+    if (language == Language::Polish) {
+        const QString polish = editorCatalogue().translate(context, source);
+        if (!polish.isEmpty())
+            return polish;
+    }
+    return QString::fromUtf8(source);
 }

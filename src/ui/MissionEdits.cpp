@@ -108,3 +108,12 @@ void MoveMissions::move(const QList<int> &from, const QList<int> &to) {
         m_view->selectRowSet(to, current);
     }
 }
+
+void PasteMissions::redoEdit() {
+    m_model->putRowSet(m_at, std::move(m_rows));
+    m_rows = {};
+}
+
+void PasteMissions::undoEdit() {
+    m_rows = m_model->takeRowSet(m_at);
+}

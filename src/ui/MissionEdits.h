@@ -110,3 +110,19 @@ private:
 // otherwise the row above its run, or the row below when the run starts at the top, as Qt does
 // when it is told of the removal run by run. -1 when no row is left.
 int currentAfterRemoval(int current, const QList<int> &removed, int rowCount);
+
+// Puts rows in at places one after another. Only the list changes: whoever pastes selects the rows.
+class PasteMissions : public MissionEdit {
+public:
+    PasteMissions(MissionModel *model, QList<int> at, qle::MissionList rows)
+        : MissionEdit(model, nullptr), m_at(std::move(at)), m_rows(std::move(rows)) {}
+
+protected:
+    void redoEdit() override;
+    void undoEdit() override;
+
+private:
+    QList<int> m_at;
+    // Held only while the rows are out of the list.
+    qle::MissionList m_rows;
+};

@@ -18,6 +18,7 @@
 #include <QToolTip>
 #include <QValidator>
 
+#include <algorithm>
 #include <functional>
 
 namespace {
@@ -42,34 +43,26 @@ private:
     std::function<void(QLineEdit *, QString)> m_refused;
 };
 
-// Up to ten digits. Spaces and line breaks are dropped instead of refusing the whole input: a text
-// ID copied from a spreadsheet cell comes with them. Any other character is refused, and said so.
+// Spaces are dropped rather than refused, keeping the cursor where it was among the digits. Any
+// other character is refused, and said so.
 class TextIdValidator : public QValidator {
 public:
     TextIdValidator(QLineEdit *field, std::function<void(QLineEdit *)> refused)
         : QValidator(field), m_field(field), m_refused(std::move(refused)) {}
     State validate(QString &input, int &pos) const override {
-        QString digits;
-        int cursor = pos;
-        for (qsizetype i = 0; i < input.size(); ++i) {
-            const QChar c = input[i];
-            if (c.isSpace()) {
-                if (i < pos)
-                    --cursor;
-            } else if (c >= u'0' && c <= u'9') {
-                digits += c;
-            } else {
+        bool otherCharacter = false;
+        std::optional<QString> digits = entryTextid(input, &otherCharacter);
+        if (!digits) {
+            if (otherCharacter)
                 m_refused(m_field);
-                return Invalid;
-            }
-        }
-        if (digits.size() > kTextIdDigits)
             return Invalid;
-        input = digits;
-        pos = cursor;
+        }
+        const QStringView before = QStringView(input).left(pos);
+        pos -=
+            int(std::count_if(before.begin(), before.end(), [](QChar c) { return c.isSpace(); }));
+        input = std::move(*digits);
         return Acceptable;
     }
-    static constexpr int kTextIdDigits = 10;
 
 private:
     QLineEdit *m_field;
@@ -93,6 +86,29 @@ QLineEdit *makeEdit(QWidget *parent, const char *name, QRect geometry, int maxLe
 }
 
 } // namespace
+
+std::optional<QString> entryTextid(QStringView input, bool *otherCharacter) {
+    // Up to ten digits. Spaces and line breaks are dropped instead of refusing the whole input: a
+    // text ID copied from a spreadsheet cell comes with them.
+    constexpr int kTextIdDigits = 10;
+    QString digits;
+    for (const QChar c : input) {
+        if (c >= u'0' && c <= u'9') {
+            digits += c;
+        } else if (!c.isSpace()) {
+            if (otherCharacter)
+                *otherCharacter = true;
+            return std::nullopt;
+        }
+    }
+    if (digits.size() > kTextIdDigits)
+        return std::nullopt;
+    return digits;
+}
+
+QString refusedCharacterText(const QString &character) {
+    return TfrmDo::tr("'%1' cannot be stored in a load.def").arg(character);
+}
 
 TfrmDo::TfrmDo(TfrmMain *frmMain)
     // No system menu and no close box: only its two buttons close it.
@@ -198,7 +214,7 @@ void TfrmDo::btnCancelClick() {
 }
 
 void TfrmDo::refuseCharacter(QLineEdit *field, const QString &character) {
-    showRefusal(field, tr("'%1' cannot be stored in a load.def").arg(character));
+    showRefusal(field, refusedCharacterText(character));
 }
 
 void TfrmDo::showRefusal(QLineEdit *field, const QString &reason) {

@@ -1,6 +1,17 @@
 #pragma once
 
 #include <QDialog>
+#include <QString>
+#include <QStringView>
+
+#include <optional>
+
+// What the dialog's fields take, the same wherever rows come in (a paste too).
+// A text ID: its digits, with spaces and line breaks dropped; nothing when it holds anything else
+// (then `otherCharacter` is set) or more than ten digits.
+std::optional<QString> entryTextid(QStringView input, bool *otherCharacter = nullptr);
+// Why a character a text field cannot store was refused.
+QString refusedCharacterText(const QString &character);
 
 class QGroupBox;
 class QLabel;

@@ -1,5 +1,6 @@
 #include "uMain.h"
 
+#include "Clipboard.h"
 #include "ErrorDisplay.h"
 #include "Fonts.h"
 #include "Languages.h"
@@ -13,10 +14,12 @@
 
 #include <QAction>
 #include <QActionGroup>
+#include <QClipboard>
 #include <QCloseEvent>
 #include <QDropEvent>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
@@ -218,6 +221,10 @@ void TfrmMain::addKeys() {
         [this] { moveSelectedRows(-1); });
     key(QKeySequence(Qt::ALT | Qt::Key_Down), this, Qt::WindowShortcut,
         [this] { moveSelectedRows(1); });
+    // A window shortcut rather than the list's own key handling, which would copy one cell.
+    key(QKeySequence::Copy, this, Qt::WindowShortcut, [this] { copySelectedRows(); });
+    key(QKeySequence::Cut, this, Qt::WindowShortcut, [this] { cutSelectedRows(); });
+    key(QKeySequence::Paste, this, Qt::WindowShortcut, [this] { pasteRows(); });
     connect(lvMain, &MissionView::rowsDropped, this,
             [this](int row) { runCommand(this, [this, row] { dropSelectedRows(row); }); });
     // Undo and redo may leave no row selected, which the buttons are not told of otherwise.
@@ -382,6 +389,34 @@ void TfrmMain::dropSelectedRows(int row) {
     std::iota(to.begin(), to.end(), first);
     if (to != from)
         pushEdit(std::make_unique<MoveMissions>(missions, lvMain, from, std::move(to)));
+}
+
+void TfrmMain::copySelectedRows() {
+    const QList<int> rows = lvMain->selectedRowSet();
+    // With nothing selected the clipboard keeps what it holds.
+    if (!rows.isEmpty())
+        QGuiApplication::clipboard()->setText(sheettext::fromRows(missions->rows(), rows));
+}
+
+void TfrmMain::cutSelectedRows() {
+    if (!lvMain->selectionModel()->hasSelection())
+        return;
+    copySelectedRows();
+    btnDeleteClick();
+}
+
+void TfrmMain::pasteRows() {
+    qle::MissionList rows = sheettext::toRows(QGuiApplication::clipboard()->text());
+    if (rows.isEmpty())
+        return;
+    const QList<int> selected = lvMain->selectedRowSet();
+    const int first = selected.isEmpty() ? missions->rowCount() : selected.back() + 1;
+    QList<int> at(rows.size());
+    std::iota(at.begin(), at.end(), first);
+    pushEdit(std::make_unique<PasteMissions>(missions, at, std::move(rows)));
+    // The last row first, so that as many of the rows as fit are in view, from the first on.
+    lvMain->showRow(at.back());
+    lvMain->selectRowSet(at, first);
 }
 
 void TfrmMain::btnAddClick() {

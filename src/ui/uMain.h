@@ -86,6 +86,12 @@ public:
     // Moves the selected rows, in their order, to stand before row `row` (the row count: the end).
     void dropSelectedRows(int row);
 
+    // The selected rows to the clipboard as spreadsheet text; cutting deletes them after.
+    void copySelectedRows();
+    void cutSelectedRows();
+    // Rows from the clipboard's text go after the last selected row, or at the end.
+    void pasteRows();
+
     // Makes a change of the list and puts it on the undo stack.
     void pushEdit(std::unique_ptr<MissionEdit> edit);
 
