@@ -86,6 +86,7 @@ private slots:
     void standardStreams();
     void peakMemory_data();
     void peakMemory();
+    void gitDiffShowsRecords_data();
     void gitDiffShowsRecords();
     void showAndCheck_data();
     void showAndCheck();
@@ -462,6 +463,16 @@ void TestLoaddef::fileNames_data() {
         << 2 << QByteArray() << "loaddef: big%1.def is 1073741825 bytes long; files of at most 1073741824 bytes are read.\n";
     QTest::newRow("check, line break") << "cp J \"$(printf 'a\\nb.def')\" && \"$LOADDEF\" check \"$(printf 'a\\nb.def')\""
         << 1 << QByteArray("a\\x0Ab.def: 1 bytes after the last whole record (offset 68); a save drops them\n") << "";
+    // A reader that stops early ends the export quietly, as it ends cat.
+    QTest::newRow("reader stops early") << "head -c 68000000 /dev/zero > B && { \"$LOADDEF\" export B; echo \"status $?\" >&2; } | head -1"
+        << 0 << QByteArray("name,filename,textid\n") << "status 0\n";
+    // The output is never the file being read, by any name.
+    QTest::newRow("export over its input") << "cp F G && \"$LOADDEF\" export F -o ./F; s=$?; cmp F G && exit $s"
+        << 2 << QByteArray() << "loaddef: ./F: the output is the input file; nothing was written\n";
+    QTest::newRow("export over a hard link") << "cp F G && ln F H && \"$LOADDEF\" export F -o H; s=$?; cmp F G && exit $s"
+        << 2 << QByteArray() << "loaddef: H: the output is the input file; nothing was written\n";
+    QTest::newRow("import over a symbolic link") << "printf 'name,filename,textid\\n' > in.csv && ln -s in.csv L.csv && \"$LOADDEF\" import L.csv -o in.csv; s=$?; cat in.csv; exit $s"
+        << 2 << QByteArray("name,filename,textid\n") << "loaddef: in.csv: the output is the input file; nothing was written\n";
     // The name is always there, also when the system's text happens to hold it.
     QTest::newRow("name in the system's text, e") << "\"$LOADDEF\" show e" << 2 << QByteArray() << "loaddef: e" + missing;
     QTest::newRow("name in the system's text, 2") << "\"$LOADDEF\" show 2" << 2 << QByteArray() << "loaddef: 2" + missing;
@@ -597,9 +608,43 @@ void TestLoaddef::peakMemory() {
     QVERIFY2(peakKiB <= limitKiB, QByteArray::number(peakKiB) + " KiB");
 }
 
+void TestLoaddef::gitDiffShowsRecords_data() {
+    QTest::addColumn<QByteArray>("before");
+    QTest::addColumn<QByteArray>("after");
+    QTest::addColumn<QList<QByteArray>>("changed");
+    QTest::addColumn<QByteArray>("hunk");
+
+    QByteArray rows;
+    for (int i = 0; i < 20; ++i)
+        rows += record("m" + QByteArray::number(i), "load_" + QByteArray::number(i) + ".tga",
+                       quint32(100 + i));
+    // A much longer name in one record: the lines of the others stay as they were.
+    QByteArray longer = rows;
+    longer.replace(5 * 68, 32, QByteArray(32, 'L'));
+    // A byte after a terminator, which the editor never shows, is still a change to the file.
+    QByteArray hidden = rows;
+    hidden[5 * 68 + 20] = 'h';
+    // clang-format off
+    QTest::newRow("longer name") << rows << longer
+        << QList<QByteArray>{"-m5\tload_5.tga\t105", "+" + QByteArray(32, 'L') + "\tload_5.tga\t105"}
+        << QByteArray("@@ -6 +6 @@");
+    QTest::newRow("byte after a terminator") << rows << hidden
+        << QList<QByteArray>{"-m5\tload_5.tga\t105", "+m5" + QByteArray("\\x00").repeated(18) + "h\tload_5.tga\t105"}
+        << QByteArray("@@ -6 +6 @@");
+    QTest::newRow("part record") << rows + "ab" << rows + "ac"
+        << QList<QByteArray>{"-part record: \\x61\\x62", "+part record: \\x61\\x63"}
+        << QByteArray("@@ -21 +21 @@");
+    // clang-format on
+}
+
 // The recipe in the README: git shows a changed load.def as `loaddef show --plain` lines, and
 // a changed record as its own line only.
 void TestLoaddef::gitDiffShowsRecords() {
+    QFETCH(QByteArray, before);
+    QFETCH(QByteArray, after);
+    QFETCH(QList<QByteArray>, changed);
+    QFETCH(QByteArray, hunk);
+
     const QString git = QStandardPaths::findExecutable("git");
     if (git.isEmpty())
         QSKIP("git is not installed");
@@ -616,11 +661,7 @@ void TestLoaddef::gitDiffShowsRecords() {
             return QByteArray("git failed: " + p.readAllStandardError());
         return p.readAllStandardOutput();
     };
-    QByteArray rows;
-    for (int i = 0; i < 20; ++i)
-        rows += record("m" + QByteArray::number(i), "load_" + QByteArray::number(i) + ".tga",
-                       quint32(100 + i));
-    writeBytes(path("load.def"), rows);
+    writeBytes(path("load.def"), before);
     writeBytes(path(".gitattributes"), "*.def diff=loaddef\n");
     for (const QStringList &args :
          {QStringList{"init", "-q"},
@@ -630,18 +671,15 @@ void TestLoaddef::gitDiffShowsRecords() {
           {"add", "."},
           {"commit", "-q", "-m", "first"}})
         QCOMPARE(run(args).left(11), QByteArray());
-    // A much longer name in one record: the lines of the others stay as they were.
-    rows.replace(5 * 68, 32, QByteArray(32, 'L'));
-    writeBytes(path("load.def"), rows);
+    writeBytes(path("load.def"), after);
     const QByteArray diff = run({"diff", "-U0"});
-    QList<QByteArray> changed;
+    QList<QByteArray> lines;
     for (const QByteArray &line : diff.split('\n'))
         if ((line.startsWith('-') || line.startsWith('+')) && !line.startsWith("---") &&
             !line.startsWith("+++"))
-            changed += line;
-    QCOMPARE(changed, (QList<QByteArray>{"-m5\tload_5.tga\t105",
-                                         "+" + QByteArray(32, 'L') + "\tload_5.tga\t105"}));
-    QVERIFY2(diff.contains("@@ -6 +6 @@"), diff.constData());
+            lines += line;
+    QCOMPARE(lines, changed);
+    QVERIFY2(diff.contains(hunk), diff.constData());
 }
 
 void TestLoaddef::showAndCheck_data() {
@@ -649,8 +687,11 @@ void TestLoaddef::showAndCheck_data() {
     QTest::addColumn<QByteArray>("file");
     QTest::addColumn<int>("exitCode");
     QTest::addColumn<QByteArray>("out");
+    QTest::addColumn<QByteArray>("err");
 
     QByteArray junk = record("ab", "c.tga", 1);
+    const QByteArray dropped =
+        "loaddef: F: 4 bytes after the last whole record (offset 136); a save drops them\n";
     junk.replace(5, 2, "zz");
     QByteArray greekGap = record("\xE1\xD2", "", 5);
 
@@ -661,37 +702,57 @@ void TestLoaddef::showAndCheck_data() {
                       "2  Zamęk, \"stary\"                    a,b.tga                4294967295\n"
                       "3  AAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAA  line\\x0d\\x0abreak\\x81           0\n"
                       "4  tab\\x09here\\x01                   back\\slash             2147483648\n"
-                      "5                                                                    7\n");
+                      "5                                                                    7\n") << QByteArray();
     QTest::newRow("show, empty file")
-        << QStringList{"show"} << QByteArray() << 0 << QByteArray("#  Name  File name  Text ID\n");
-    QTest::newRow("check, clean") << QStringList{"check"} << awkwardFile() << 0 << QByteArray();
+        << QStringList{"show"} << QByteArray() << 0 << QByteArray("#  Name  File name  Text ID\n") << QByteArray();
+    QTest::newRow("check, clean") << QStringList{"check"} << awkwardFile() << 0 << QByteArray() << QByteArray();
     QTest::newRow("check, bytes after a terminator and a part record")
         << QStringList{"check"} << record("ok", "", 1) + junk + "tail" << 1
         << QByteArray("F: record 2, name: 2 non-zero bytes after the text's terminating zero; a "
                       "save clears them\n"
-                      "F: 4 bytes after the last whole record (offset 136); a save drops them\n");
+                      "F: 4 bytes after the last whole record (offset 136); a save drops them\n") << QByteArray();
     QTest::newRow("check, byte without a character")
         << QStringList{"check", "--codepage", "windows-1253"} << greekGap << 1
         << QByteArray("F: record 1, name: byte 0xd2 has no character in the windows-1253 code "
-                      "page\n");
+                      "page\n") << QByteArray();
     // The \xNN of a control character is its byte in the file, where a code page puts it.
     QTest::newRow("show, IBM866 controls")
         << QStringList{"show", "--codepage", "IBM866"} << record("\x1A\x1C\x7F", "", 1) << 0
         << QByteArray("#  Name          File name  Text ID\n"
-                      "1  \\x1a\\x1c\\x7f                   1\n");
+                      "1  \\x1a\\x1c\\x7f                   1\n") << QByteArray();
     QTest::newRow("show --plain")
         << QStringList{"show", "--plain"} << awkwardFile() << 0
         << QByteArray("m01\tm01.tga\t1\n"
                       "Zamęk, \"stary\"\ta,b.tga\t4294967295\n"
                       "AAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAA\tline\\x0d\\x0abreak\\x81\t0\n"
-                      "tab\\x09here\\x01\tback\\slash\t2147483648\n"
-                      "\t\t7\n");
+                      "tab\\x09here\\x01\tback\\\\slash\t2147483648\n"
+                      "\t\t7\n")
+        << QByteArray();
+    // Each line reads back to one record only, bytes the editor does not show included.
+    QTest::newRow("show --plain, a tab and its escape")
+        << QStringList{"show", "--plain"} << record("x\\x09", "", 1) + record("x\t", "", 1) << 0
+        << QByteArray("x\\\\x09\t\t1\n"
+                      "x\\x09\t\t1\n")
+        << QByteArray();
+    QTest::newRow("show --plain, bytes after a terminator and a part record")
+        << QStringList{"show", "--plain"} << record("ok", "", 1) + junk + "tail" << 0
+        << QByteArray("ok\t\t1\n"
+                      "ab\\x00\\x00\\x00zz\tc.tga\t1\n"
+                      "part record: \\x74\\x61\\x69\\x6c\n")
+        << dropped;
+    // The table shows what a save keeps, and says what it would not.
+    QTest::newRow("show, part record")
+        << QStringList{"show"} << record("ok", "", 1) + junk + "tail" << 0
+        << QByteArray("#  Name  File name  Text ID\n"
+                      "1  ok                     1\n"
+                      "2  ab    c.tga            1\n")
+        << dropped;
     QTest::newRow("show --plain, empty file")
-        << QStringList{"show", "--plain"} << QByteArray() << 0 << QByteArray();
+        << QStringList{"show", "--plain"} << QByteArray() << 0 << QByteArray() << QByteArray();
     QTest::newRow("show, byte without a character")
         << QStringList{"show", "--codepage", "windows-1253"} << greekGap << 0
         << QByteArray("#  Name   File name  Text ID\n"
-                      "1  α\\xd2                   5\n");
+                      "1  α\\xd2                   5\n") << QByteArray();
 }
 
 void TestLoaddef::showAndCheck() {
@@ -699,12 +760,13 @@ void TestLoaddef::showAndCheck() {
     QFETCH(QByteArray, file);
     QFETCH(int, exitCode);
     QFETCH(QByteArray, out);
+    QFETCH(QByteArray, err);
 
     writeBytes(path("F"), file);
     QDir::setCurrent(m_dir->path());
     args.insert(1, "F");
     const Result r = loaddef(args);
-    QCOMPARE(r.err, QByteArray());
+    QCOMPARE(r.err, err);
     QCOMPARE(r.out, out);
     QCOMPARE(r.exitCode, exitCode);
 }

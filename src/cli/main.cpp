@@ -8,6 +8,7 @@
 #include "format/CodePage.h"
 #include "missionlist/MissionList.h"
 #include "platform/FileIO.h"
+#include "platform/Paths.h"
 #include "platform/Process.h"
 #include "platform/SysUtils.h"
 
@@ -17,6 +18,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <filesystem>
 #include <functional>
 #include <optional>
 #include <unistd.h>
@@ -24,6 +26,8 @@
 using namespace qle;
 
 namespace {
+
+void printError(const QString &message);
 
 constexpr int kExitFound = 1;
 constexpr int kExitError = 2;
@@ -33,6 +37,9 @@ struct UsageError {
     QString message;
 };
 
+// The reader of standard output stopped early, as `head` does: the job is done, as for `cat`.
+struct ReaderStopped {};
+
 [[noreturn]] void usage(const QString &message) {
     throw UsageError{message};
 }
@@ -40,6 +47,8 @@ struct UsageError {
 // The message of a failed read of standard input or write of standard output.
 [[noreturn]] void rethrowForStdio(int fd, const EOSError &e) {
     const bool in = fd == STDIN_FILENO;
+    if (!in && e.errorCode() == EPIPE)
+        throw ReaderStopped{};
     const QString name = in ? QStringLiteral("<stdin>") : QStringLiteral("<stdout>");
     if (standardStreamClosedAtStart(fd) && e.errorCode() == EBADF)
         throw EOSError(EBADF,
@@ -132,6 +141,26 @@ std::optional<InterchangeFormat> formatOfName(const QString &path) {
     if (suffix == u"json")
         return InterchangeFormat::Json;
     return std::nullopt;
+}
+
+// Whether two names lead to one file, through links of either kind too.
+bool sameFile(const QString &a, const QString &b) {
+    const auto pathOf = [](const QString &name) {
+        const QByteArray bytes = encodePath(name);
+        return std::filesystem::path(
+            std::u8string(reinterpret_cast<const char8_t *>(bytes.constData()),
+                          static_cast<size_t>(bytes.size())));
+    };
+    std::error_code error;
+    return std::filesystem::equivalent(pathOf(a), pathOf(b), error) && !error;
+}
+
+// Writing the output over the input would destroy what is being read.
+void refuseOutputOverInput(const QString &input, const QString &output) {
+    if (input != kStdio && output != kStdio && sameFile(input, output))
+        throw EOSError(EINVAL,
+                       QStringLiteral("%1: the output is the input file; nothing was written")
+                           .arg(displayName(output)));
 }
 
 QString commandHelp() {
@@ -250,13 +279,15 @@ int run(const QStringList &arguments) {
                                  "its name")
                       .arg(file == kStdio ? QStringLiteral("standard input") : displayName(file)));
         }
+        refuseOutputOverInput(file, parser.value(outputOption));
         writeAll(parser.value(outputOption), importFrom(file, format, page));
         return 0;
     }
 
+    const QString output = parser.isSet(outputOption) ? parser.value(outputOption) : kStdio;
+    refuseOutputOverInput(file, output);
     const QByteArray bytes = readLoadDef(file);
     if (command == u"export") {
-        const QString output = parser.isSet(outputOption) ? parser.value(outputOption) : kStdio;
         InterchangeFormat format = InterchangeFormat::Csv;
         if (parser.isSet(formatOption))
             format = formatNamed(parser.value(formatOption));
@@ -273,6 +304,10 @@ int run(const QStringList &arguments) {
         return 0;
     }
     if (command == u"show") {
+        // The rows shown are all a save keeps; the user hears of the rest here, not only from
+        // check.
+        if (const QString finding = partRecordFinding(bytes.size()); !finding.isNull())
+            printError(displayName(file) + QStringLiteral(": ") + finding);
         writeStdout([&](Writer &out) {
             showMissions(bytes, page, parser.isSet(plainOption) ? ShowForm::Plain : ShowForm::Table,
                          out);
@@ -310,11 +345,14 @@ int main(int argc, char *argv[]) {
     QCoreApplication::setApplicationName(QStringLiteral("loaddef"));
     QCoreApplication::setApplicationVersion(QStringLiteral(LOADEDIT_VERSION));
     ignoreFileSizeSignal();
+    ignoreBrokenPipeSignal();
     protectSavesFromSignals();
     try {
         const int status = run(arguments);
         closeStdout();
         return status;
+    } catch (const ReaderStopped &) {
+        return 0;
     } catch (const UsageError &e) {
         printError(e.message + QStringLiteral(" (see loaddef --help)"));
     } catch (const Exception &e) {

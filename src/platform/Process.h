@@ -15,4 +15,8 @@ QStringList programArguments(int argc, char *argv[]);
 void holdClosedStandardStreams();
 bool standardStreamClosedAtStart(int fd);
 
+// A write to a pipe whose reader is gone fails with EPIPE instead of killing the process, so that
+// the program decides what a reader that stopped early means.
+void ignoreBrokenPipeSignal();
+
 } // namespace qle

@@ -3,6 +3,7 @@
 #include "Paths.h"
 
 #include <cerrno>
+#include <csignal>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -40,6 +41,10 @@ void holdClosedStandardStreams() {
 
 bool standardStreamClosedAtStart(int fd) {
     return fd >= 0 && fd < 3 && g_closedAtStart[fd];
+}
+
+void ignoreBrokenPipeSignal() {
+    std::signal(SIGPIPE, SIG_IGN);
 }
 
 } // namespace qle

@@ -26,4 +26,8 @@ bool standardStreamClosedAtStart(int) {
     return false;
 }
 
+void ignoreBrokenPipeSignal() {
+    // Windows has no such signal: the write fails.
+}
+
 } // namespace qle
