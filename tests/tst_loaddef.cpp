@@ -224,6 +224,11 @@ void TestLoaddef::importAccepts_data() {
         << QByteArray("[ {\"textid\": \"0x1\", \"filename\": \"b.tga\", \"name\": \"\\u0061\"},\n"
                       "{\"name\":\"\\u0105\\/\",\"filename\":\"b.tga\",\"textid\":-0} ]")
         << one + record("\xB9/", "b.tga", 0);
+    // Escapes are undone before a long text ID is cut, as its plain form is.
+    QTest::newRow("JSON, long text ID with an escape")
+        << "in.json"
+        << "[{\"name\": \"a\", \"filename\": \"b.tga\", \"textid\": \"\\u0030" + QByteArray(300, '0') + "1\"}]"
+        << one;
     QTest::newRow("JSON, empty array") << "in.json" << QByteArray(" [ ]\n") << QByteArray();
     QTest::newRow("text ID after a thousand zeros")
         << "in.csv"
@@ -375,6 +380,8 @@ void TestLoaddef::importRefuses_data() {
         << "<stdin>:3: element 1, name: expected a string";
     QTest::newRow("json, CRLF line ends")  << "json" << QByteArray("[\r\n{\"name\": 5}]")
         << "<stdin>:2: element 1, name: expected a string";
+    QTest::newRow("csv, field after a line break in a quoted one") << "csv" << header + "\"a\r\nb\",\"c\rd\",x\n"
+        << "<stdin>:4: textid: ''x'' is not a valid integer value";
     QTest::newRow("json, field on its own line") << "json" << QByteArray("[{\"name\": \"a\",\n\"filename\":\n\"" + QByteArray(33, 'f') + "\", \"textid\": 1}]")
         << "<stdin>:3: element 1, filename: \"" + QString(33, u'f') + "\" does not fit in 32 bytes";
     // clang-format on
@@ -411,6 +418,11 @@ void TestLoaddef::importStreams_data() {
     // Not the header, nor a field's name, as soon as it is longer than any of them.
     QTest::newRow("csv, endless first line") << "csv" << QByteArray(2 << 20, 'x')
         << "<stdin>:1: the first line must be the header name,filename,textid";
+    // A byte that begins no sequence is refused as it arrives, not held back for the next chunk.
+    QTest::newRow("csv, impossible byte last") << "csv" << "\xEF\xBB\xBF" + header + "a,b\xFF"
+        << "<stdin>:2: not valid UTF-8";
+    QTest::newRow("csv, impossible pair last") << "csv" << "\xEF\xBB\xBF" + header + "a,b\xE0\x80"
+        << "<stdin>:2: not valid UTF-8";
     QTest::newRow("json, endless field name") << "json" << "[{\"" + QByteArray(2 << 20, 'k')
         << "<stdin>:1: element 1: unknown field \"" + QString(40, u'k') + "…\"";
     // clang-format on

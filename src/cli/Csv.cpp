@@ -64,6 +64,8 @@ public:
             // Fields beyond the third are read only to be counted.
             FieldText &field = m_count < 3 ? m_fields[m_count] : m_extra;
             field.clear(m_count == 2);
+            if (m_count < 3)
+                m_fieldLines[m_count] = m_line;
             ++m_count;
             if (peek() == '"')
                 quoted(field);
@@ -92,6 +94,12 @@ public:
         m_inHeader = false;
     }
     QString where() const { return location(m_source, m_recordLine); }
+    // Where a field starts, which is after the record's first line when a field before it holds
+    // a line break.
+    QString fieldWhere(int cell) const {
+        return QStringLiteral("%1: %2").arg(location(m_source, m_fieldLines[cell]),
+                                            QLatin1StringView(kFieldNames[cell]));
+    }
     [[noreturn]] void raiseHeader() const {
         raiseAt(where(), QStringLiteral("the first line must be the header name,filename,textid"));
     }
@@ -169,6 +177,7 @@ private:
 
     FieldText m_fields[3];
     FieldText m_extra;
+    qsizetype m_fieldLines[3] = {1, 1, 1};
     int m_count = 0;
     qsizetype m_recordLine = 1;
     bool m_inHeader = false;
@@ -196,9 +205,7 @@ QByteArray importCsv(TextInput &text, const CodePage &page, const QString &sourc
     // The shortest record is ",,0" at the end of the text.
     QByteArray records = roomForRecords(text, 3);
     const FieldWhere where = [&reader](int cell) {
-        return cell < 0 ? reader.where()
-                        : QStringLiteral("%1: %2").arg(reader.where(),
-                                                       QLatin1StringView(kFieldNames[cell]));
+        return cell < 0 ? reader.where() : reader.fieldWhere(cell);
     };
     while (reader.next()) {
         if (reader.count() != 3)

@@ -134,6 +134,13 @@ void FieldText::appendTextidByte(char c) {
 void FieldText::append(QChar c) {
     if (m_overlong)
         return;
+    // An escaped digit, blank or sign of a text ID counts as the byte it stands for, so that it
+    // is kept by the same rules as one written out.
+    if (m_textid && !m_wide && c.unicode() < 0x80) {
+        const char byte = static_cast<char>(c.unicode());
+        append(&byte, 1);
+        return;
+    }
     if (!m_wide) {
         m_wideText = decodeUtf8(utf8());
         m_wide = true;

@@ -67,18 +67,50 @@ bool TextInput::more() {
     }
 }
 
+namespace {
+
+// Whether [p, end), shorter than its lead byte says, is the start of some well-formed sequence.
+bool couldBegin(const unsigned char *p, const unsigned char *end) {
+    const unsigned char lead = p[0];
+    if (lead < 0xC2 || lead > 0xF4)
+        return false;
+    for (const unsigned char *q = p + 1; q < end; ++q)
+        if ((*q & 0xC0) != 0x80)
+            return false;
+    if (end - p < 2)
+        return true;
+    // The second byte's range is narrower after these leads: no overlong form, no surrogate,
+    // nothing above U+10FFFF.
+    const unsigned char second = p[1];
+    switch (lead) {
+    case 0xE0:
+        return second >= 0xA0;
+    case 0xED:
+        return second < 0xA0;
+    case 0xF0:
+        return second >= 0x90;
+    case 0xF4:
+        return second < 0x90;
+    default:
+        return true;
+    }
+}
+
+} // namespace
+
 // Moves the limit over the bytes that are UTF-8, up to a sequence the next chunk may complete.
 void TextInput::check() {
     const auto *begin = reinterpret_cast<const unsigned char *>(m_buffer.constData());
     const auto *end = begin + m_end;
     const unsigned char *stop = end;
     if (!m_ended) {
-        // Step back over a sequence that the chunk cuts in two.
+        // Step back over a sequence that the chunk cuts in two, and only over one that the
+        // next chunk can still complete: a byte no sequence starts with is refused as it arrives.
         for (const unsigned char *p = end - 1; p >= begin + m_limit && p >= end - 3; --p) {
             if ((*p & 0xC0) == 0x80)
                 continue;
             const int length = *p >= 0xF0 ? 4 : *p >= 0xE0 ? 3 : *p >= 0xC0 ? 2 : 1;
-            if (end - p < length)
+            if (end - p < length && couldBegin(p, end))
                 stop = p;
             break;
         }
