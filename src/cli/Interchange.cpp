@@ -180,26 +180,7 @@ void appendRecord(QByteArray &records, const FieldText (&texts)[3], const CodePa
                                                   : encodeTextFieldUtf8(text.utf8(), out, page);
         if (result == EncodeResult::Ok)
             continue;
-        const QString whole = text.toString();
-        const qsizetype at = firstUnstorable(whole, page);
-        QString why;
-        if (result == EncodeResult::TooLong || at < 0) {
-            why = QStringLiteral("\"%1\" does not fit in %2 bytes")
-                      .arg(quoteText(whole), QString::number(kTextFieldSize));
-        } else {
-            // A character beyond the BMP is two UTF-16 units; show it whole.
-            const qsizetype length = at + 1 < whole.size() && whole[at].isHighSurrogate() &&
-                                             whole[at + 1].isLowSurrogate()
-                                         ? 2
-                                         : 1;
-            why = whole[at].isNull()
-                      ? QStringLiteral("a zero character cannot be stored in the %1 code page")
-                            .arg(quoteText(page.name()))
-                      : QStringLiteral("the character \"%1\" cannot be stored in the %2 code page")
-                            .arg(quoteText(QStringView(whole).sliced(at, length)),
-                                 quoteText(page.name()));
-        }
-        raiseAt(where(cell), why);
+        raiseAt(where(cell), encodeErrorText(result, text.toString(), page, quoteText));
     }
     const FieldText &id = texts[2];
     quint32 textid = 0;
@@ -213,9 +194,7 @@ void appendRecord(QByteArray &records, const FieldText (&texts)[3], const CodePa
         textid = ascii ? StrToTextid(QLatin1StringView(utf8.data(), utf8.size()))
                        : StrToTextid(id.toString());
     } catch (const EConvertError &) {
-        raiseAt(
-            where(2),
-            QStringLiteral("''%1'' is not a valid integer value").arg(quoteText(id.toString())));
+        raiseAt(where(2), invalidIntegerText(quoteText(id.toString())));
     }
     encodeTextid(textid, record + kTextidField.offset);
     if (records.size() + kRecordSize > records.capacity()) {

@@ -66,18 +66,10 @@ struct ReaderStopped {};
     throw EOSError(e.errorCode(), QStringLiteral("%1: %2").arg(displayName(path), e.message()));
 }
 
-// A load.def to read must be a regular file, as in the editor.
+// A load.def is read as the editor reads it, every byte kept: show and check report them all.
 QByteArray readLoadDef(const QString &path) {
     try {
-        qint64 size = 0;
-        FileHandle file = openRegularFileForReading(path, kMaxFileSize, &size);
-        QByteArray bytes(size, Qt::Uninitialized);
-        adviseHugePages(bytes.data(), size);
-        if (readFully(file.fd(), bytes.data(), size) != size)
-            throw EOSError(EIO, QStringLiteral("%1 ended early: it changed while it was being read")
-                                    .arg(displayName(path)));
-        file.close();
-        return bytes;
+        return readMissionFileBytes(path);
     } catch (const EOSError &e) {
         rethrowFor(path, e);
     }
