@@ -2,6 +2,7 @@
 #include <QDir>
 #include <QProcess>
 #include <QStandardPaths>
+#include <QStringEncoder>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -9,6 +10,7 @@
 
 #include "TestFiles.h"
 
+using namespace Qt::StringLiterals;
 using testfiles::readBytes;
 using testfiles::record;
 using testfiles::writeBytes;
@@ -61,6 +63,31 @@ QByteArray awkwardFile() {
            record("tab\there\x01", "back\\slash", 2147483648u) + record("", "", 7);
 }
 
+// Missions a spreadsheet makes awkward: Polish letters, a name that fills its 32 bytes, a quote,
+// a comma and a semicolon in one cell, the largest text ID.
+QByteArray spreadsheetFile() {
+    return record("\xA3\xF3" "d\x9F; \"stary\", nowy", "lodz.tga", 4294967295u) +
+           record("Za\xBF\xF3\xB3\xE6 g\xEA\x9Cl\xB9 ja\x9F\xF1 \x97 misja nr 001", "m2.tga", 7) +
+           record("m01", "m01.tga", 1);
+}
+
+// The same missions as a spreadsheet saves them: `separator` between cells, CRLF after each row.
+QString spreadsheetText(QChar separator) {
+    const QStringList rows[] = {
+        {"name", "filename", "textid"},
+        {QString::fromUtf8("\"Łódź; \"\"stary\"\", nowy\""), "lodz.tga", "4294967295"},
+        {QString::fromUtf8("Zażółć gęślą jaźń — misja nr 001"), "m2.tga", "7"},
+        {"m01", "m01.tga", "1"}};
+    QString text;
+    for (const QStringList &row : rows)
+        text += row.join(separator) + QStringLiteral("\r\n");
+    return text;
+}
+
+QByteArray utf16(const QString &text, QStringConverter::Encoding encoding) {
+    return QStringEncoder(encoding, QStringEncoder::Flag::WriteBom).encode(text);
+}
+
 } // namespace
 
 class TestLoaddef : public QObject {
@@ -73,6 +100,8 @@ private slots:
     void roundTrip();
     void importAccepts_data();
     void importAccepts();
+    void importSpreadsheetKinds_data();
+    void importSpreadsheetKinds();
     void importReadsFifo();
     void importRefuses_data();
     void importRefuses();
@@ -252,6 +281,77 @@ void TestLoaddef::importAccepts() {
     QCOMPARE(readBytes(path("out.def")).toHex(), records.toHex());
 }
 
+void TestLoaddef::importSpreadsheetKinds_data() {
+    QTest::addColumn<QStringList>("options");
+    QTest::addColumn<QByteArray>("text");
+    QTest::addColumn<QByteArray>("records");
+    QTest::addColumn<QString>("err");
+
+    const QByteArray missions = spreadsheetFile();
+    const QString fallback = "loaddef: in.csv: not UTF-8, read in the windows-1250 code page\n";
+    const QByteArray one = record("a", "b.tga", 1);
+    // clang-format off
+    // Byte for byte as Excel saves each of its text kinds.
+    QTest::newRow("Excel, CSV UTF-8, commas") << QStringList{}
+        << "\xEF\xBB\xBF" + spreadsheetText(u',').toUtf8() << missions << QString();
+    QTest::newRow("Excel, CSV UTF-8, semicolons") << QStringList{}
+        << "\xEF\xBB\xBF" + spreadsheetText(u';').toUtf8() << missions << QString();
+    QTest::newRow("Excel, CSV on a Polish Windows") << QStringList{}
+        << QByteArray("name;filename;textid\r\n"
+                      "\"\xA3\xF3" "d\x9F; \"\"stary\"\", nowy\";lodz.tga;4294967295\r\n"
+                      "Za\xBF\xF3\xB3\xE6 g\xEA\x9Cl\xB9 ja\x9F\xF1 \x97 misja nr 001;m2.tga;7\r\n"
+                      "m01;m01.tga;1\r\n")
+        << missions << fallback;
+    QTest::newRow("Excel, Unicode Text") << QStringList{}
+        << utf16(spreadsheetText(u'\t'), QStringConverter::Utf16LE) << missions << QString();
+    // What other programs write.
+    QTest::newRow("UTF-16 BE") << QStringList{}
+        << utf16(spreadsheetText(u'\t'), QStringConverter::Utf16BE) << missions << QString();
+    QTest::newRow("UTF-8 without a mark, semicolons") << QStringList{}
+        << spreadsheetText(u';').toUtf8() << missions << QString();
+    QTest::newRow("header in any case, spaces around") << QStringList{}
+        << QByteArray(" Name ;FileName; TEXTID\na;b.tga;1\n") << one << QString();
+    QTest::newRow("tabs, CR line ends, no last line end") << QStringList{}
+        << QByteArray("name\tfilename\ttextid\ra\tb.tga\t1") << one << QString();
+    QTest::newRow("a comma inside a semicolon's cell") << QStringList{}
+        << QByteArray("name;filename;textid\na,b;b.tga;1\n") << record("a,b", "b.tga", 1) << QString();
+    QTest::newRow("rows of empty cells") << QStringList{}
+        << QByteArray("name;filename;textid\r\n;;\r\na;b.tga;1\r\n;;\r\n\"\";;\r\n") << one << QString();
+    QTest::newRow("quoted line breaks, tabs") << QStringList{}
+        << QByteArray("name\tfilename\ttextid\r\n\"a\r\nb\"\t\"c\"\"\td\"\t1\r\n")
+        << record("a\r\nb", "c\"\td", 1) << QString();
+    QTest::newRow("--codepage for the text") << QStringList{"--codepage", "windows-1251"}
+        << QByteArray("name,filename,textid\n\xC6,b.tga,1\n") << record("\xC6", "b.tga", 1)
+        << QStringLiteral("loaddef: in.csv: not UTF-8, read in the windows-1251 code page\n");
+    QTest::newRow("--encoding, code page") << QStringList{"--encoding", "windows-1250"}
+        << QByteArray("name,filename,textid\n\xB9,b.tga,1\n") << record("\xB9", "b.tga", 1) << QString();
+    QTest::newRow("--encoding, ISO-8859-2 into windows-1250") << QStringList{"--encoding", "ISO-8859-2"}
+        << QByteArray("name,filename,textid\n\xB1,b.tga,1\n") << record("\xB9", "b.tga", 1) << QString();
+    QTest::newRow("--encoding, UTF-16LE without a mark") << QStringList{"--encoding", "utf-16le"}
+        << QByteArray(QStringEncoder(QStringConverter::Utf16LE).encode(u"name,filename,textid\na,b.tga,1")) << one << QString();
+    QTest::newRow("--encoding, UTF-8 with a mark") << QStringList{"--encoding", "UTF-8"}
+        << QByteArray("\xEF\xBB\xBFname,filename,textid\na,b.tga,1") << one << QString();
+    QTest::newRow("JSON in UTF-16") << QStringList{"--format", "json"}
+        << utf16(u"[{\"name\": \"\u0105\", \"filename\": \"b.tga\", \"textid\": 1}]"_s, QStringConverter::Utf16LE)
+        << record("\xB9", "b.tga", 1) << QString();
+    // clang-format on
+}
+
+// Import reads the text every spreadsheet saves, with no option to choose.
+void TestLoaddef::importSpreadsheetKinds() {
+    QFETCH(QStringList, options);
+    QFETCH(QByteArray, text);
+    QFETCH(QByteArray, records);
+    QFETCH(QString, err);
+
+    writeBytes(path("in.csv"), text);
+    QDir::setCurrent(m_dir->path());
+    const Result r = loaddef(QStringList{"import", "in.csv", "-o", "out.def"} + options);
+    QCOMPARE(QString::fromUtf8(r.err), err);
+    QCOMPARE(r.exitCode, 0);
+    QCOMPARE(readBytes(path("out.def")).toHex(), records.toHex());
+}
+
 // As `loaddef import <(command) ...` gives it: a FIFO, whose size is unknown until it ends.
 void TestLoaddef::importReadsFifo() {
     const QString fifo = path("fifo");
@@ -302,8 +402,20 @@ void TestLoaddef::importRefuses_data() {
         << "<stdin>:2: a quote inside a field that does not start with one";
     QTest::newRow("csv, unclosed quote")   << "csv" << header + "a,\"b,1\n"
         << "<stdin>:2: a quoted field has no closing quote";
-    QTest::newRow("csv, not UTF-8")        << "csv" << header + "a,b,1\n\xE9t\xE9,b,1\n"
+    // A text that says it is UTF-8, by a mark or by a character before, is not read in the code
+    // page.
+    QTest::newRow("csv, not UTF-8 after a mark") << "csv" << "\xEF\xBB\xBF" + header + "a,b,1\n\xE9t\xE9,b,1\n"
         << "<stdin>:3: not valid UTF-8";
+    QTest::newRow("csv, not UTF-8 after UTF-8") << "csv" << header + "\xC4\x85,b,1\n\xE9t\xE9,b,1\n"
+        << "<stdin>:3: not valid UTF-8";
+    QTest::newRow("csv, UTF-16 lone surrogate") << "csv" << utf16(QString::fromUtf8(header) + QChar(0xD800) + QStringLiteral("a,b,1"), QStringConverter::Utf16LE)
+        << "<stdin>:2: not valid UTF-16";
+    QTest::newRow("csv, UTF-16 odd byte") << "csv" << utf16(QString::fromUtf8(header + "a,b,1\n"), QStringConverter::Utf16BE) + "x"
+        << "<stdin>:3: not valid UTF-16";
+    QTest::newRow("csv, mixed separators in the header") << "csv" << QByteArray("name;filename,textid\n")
+        << "<stdin>:1: the first line must be the header name,filename,textid";
+    QTest::newRow("csv, comma rows under a semicolon header") << "csv" << QByteArray("name;filename;textid\na,b,1\n")
+        << "<stdin>:2: expected 3 fields (name,filename,textid), found 1";
     QTest::newRow("json, not an array")    << "json" << QByteArray("{}")
         << "<stdin>:1: the text must be a JSON array";
     QTest::newRow("json, not an object")   << "json" << QByteArray("[\n 1]")
@@ -372,9 +484,9 @@ void TestLoaddef::importRefuses_data() {
         << "<stdin>:1: element 1: unknown field \"" + QString(40, u'k') + "…\"";
 
     // Line numbers count CRLF, CR and LF alike, in both formats.
-    QTest::newRow("csv, CR line ends, not UTF-8") << "csv" << QByteArray("name,filename,textid\ra,b,1\r\xE9,b,1\r")
+    QTest::newRow("csv, CR line ends, not UTF-8") << "csv" << QByteArray("\xEF\xBB\xBFname,filename,textid\ra,b,1\r\xE9,b,1\r")
         << "<stdin>:3: not valid UTF-8";
-    QTest::newRow("csv, not UTF-8 in a quoted field") << "csv" << header + "\"a\r\n\r\r\xE9\",b,1\n"
+    QTest::newRow("csv, not UTF-8 in a quoted field") << "csv" << "\xEF\xBB\xBF" + header + "\"a\r\n\r\r\xE9\",b,1\n"
         << "<stdin>:5: not valid UTF-8";
     QTest::newRow("json, CR line ends")    << "json" << QByteArray("[\r\r{\"name\": 5}]")
         << "<stdin>:3: element 1, name: expected a string";
@@ -805,6 +917,8 @@ void TestLoaddef::usageErrors_data() {
     QTest::newRow("output twice")      << QStringList{"export", "F", "-o", "G", "-o", "H"} << "-o is given more than once";
     QTest::newRow("format twice")      << QStringList{"export", "F", "--format", "csv", "--format", "json", "-o", "G"} << "--format is given more than once";
     QTest::newRow("help-all")          << QStringList{"--help-all"}                       << "Unknown option 'help-all'.";
+    QTest::newRow("encoding for export") << QStringList{"export", "F", "--encoding", "UTF-8"}  << "--encoding does not apply to export";
+    QTest::newRow("unknown encoding")  << QStringList{"import", "F.csv", "-o", "G", "--encoding", "UTF-32"} << "unknown encoding \"UTF-32\": use UTF-8, UTF-16LE, UTF-16BE or a code page of one byte per character";
     QTest::newRow("plain for check")   << QStringList{"check", "F", "--plain"}            << "--plain does not apply to check";
     QTest::newRow("odd command")       << QStringList{"\x1B[2J" + QString(50, u'c'), "F"}  << "unknown command \"\\x1B[2J" + QString(36, u'c') + "…\"";
     // clang-format on

@@ -44,10 +44,14 @@ void putField(Writer &out, QByteArrayView bytes, const ByteForms &forms) {
 }
 
 // Reads RFC 4180 records as they arrive. Lines may end in CRLF, LF or CR; line numbers count
-// them all, so a message points where an editor shows the line.
+// them all, so a message points where an editor shows the line. The separator is the one the
+// header uses: a comma, or as spreadsheets write in other locales a semicolon or a tab.
 class CsvReader : TextReader {
 public:
-    CsvReader(TextInput &in, const QString &source) : TextReader(in, source) {}
+    CsvReader(TextInput &in, const QString &source) : TextReader(in, source) {
+        for (const char c : {',', ';', '\t', '\n', '\r', '"'})
+            m_ends[static_cast<unsigned char>(c)] = true;
+    }
 
     // False at the end of the text. Blank lines are skipped: no record is blank.
     bool next() {
@@ -60,6 +64,7 @@ public:
             return false;
         m_recordLine = m_line;
         m_count = 0;
+        m_blank = true;
         for (;;) {
             // Fields beyond the third are read only to be counted.
             FieldText &field = m_count < 3 ? m_fields[m_count] : m_extra;
@@ -71,10 +76,12 @@ public:
                 quoted(field);
             else
                 unquoted(field);
+            m_blank = m_blank && field.isEmpty();
             c = peek();
             if (c < 0)
                 return true;
-            if (c == ',') {
+            if (isSeparator(c)) {
+                takeSeparator(static_cast<char>(c));
                 ++m_in.position;
                 continue;
             }
@@ -84,13 +91,19 @@ public:
     }
 
     int count() const { return m_count; }
+    // Every field empty, as a spreadsheet writes a row it holds no text in.
+    bool blank() const { return m_blank; }
     const FieldText (&fields() const)[3] { return m_fields; }
     qsizetype recordLine() const { return m_recordLine; }
     void readHeader() {
         m_inHeader = true;
-        if (!next() || m_count != 3 || !(m_fields[0] == "name"_L1) ||
-            !(m_fields[1] == "filename"_L1) || !(m_fields[2] == "textid"_L1))
+        if (!next() || m_count != 3)
             raiseHeader();
+        for (int i = 0; i < 3; ++i)
+            if (m_fields[i].isOverlong() ||
+                m_fields[i].toString().trimmed().compare(QLatin1StringView(kFieldNames[i]),
+                                                         Qt::CaseInsensitive) != 0)
+                raiseHeader();
         m_inHeader = false;
     }
     QString where() const { return location(m_source, m_recordLine); }
@@ -105,6 +118,18 @@ public:
     }
 
 private:
+    bool isSeparator(int c) const {
+        return m_separator ? c == m_separator : c == ',' || c == ';' || c == '\t';
+    }
+    // The header's first separator is the text's.
+    void takeSeparator(char c) {
+        if (m_separator)
+            return;
+        m_separator = c;
+        for (const char other : {',', ';', '\t'})
+            m_ends[static_cast<unsigned char>(other)] = other == c;
+    }
+
     void skipLineEnd() {
         const bool cr = m_in.data()[m_in.position] == '\r';
         ++m_in.position;
@@ -125,8 +150,7 @@ private:
             const char *data = m_in.data();
             const qsizetype start = m_in.position, limit = m_in.limit();
             qsizetype p = start;
-            while (p < limit && data[p] != ',' && data[p] != '\n' && data[p] != '\r' &&
-                   data[p] != '"')
+            while (p < limit && !m_ends[static_cast<unsigned char>(data[p])])
                 ++p;
             field.append(data + start, p - start);
             m_in.position = p;
@@ -169,7 +193,7 @@ private:
                 ++m_in.position;
                 continue;
             }
-            if (c >= 0 && c != ',' && c != '\n' && c != '\r')
+            if (c >= 0 && !isSeparator(c) && c != '\n' && c != '\r')
                 raiseAt(location(m_source, m_line), QStringLiteral("text after a closing quote"));
             return;
         }
@@ -179,6 +203,9 @@ private:
     FieldText m_extra;
     qsizetype m_fieldLines[3] = {1, 1, 1};
     int m_count = 0;
+    bool m_blank = true;
+    char m_separator = 0;
+    std::array<bool, 256> m_ends{};
     qsizetype m_recordLine = 1;
     bool m_inHeader = false;
 };
@@ -208,6 +235,8 @@ QByteArray importCsv(TextInput &text, const CodePage &page, const QString &sourc
         return cell < 0 ? reader.where() : reader.fieldWhere(cell);
     };
     while (reader.next()) {
+        if (reader.blank())
+            continue;
         if (reader.count() != 3)
             raiseAt(reader.where(),
                     QStringLiteral("expected 3 fields (name,filename,textid), found %1")

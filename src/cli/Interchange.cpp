@@ -213,7 +213,7 @@ bool TextReader::fill() {
     if (m_in.more())
         return true;
     if (m_in.invalid())
-        raiseAt(location(m_source, m_line), QStringLiteral("not valid UTF-8"));
+        raiseAt(location(m_source, m_line), m_in.whyInvalid());
     return false;
 }
 
@@ -244,13 +244,6 @@ QByteArray exportMissions(QByteArrayView records, InterchangeFormat format, cons
 
 QByteArray importMissions(TextInput &text, InterchangeFormat format, const CodePage &page,
                           const QString &source) {
-    // A byte order mark is allowed before either format, as spreadsheets write one; anywhere
-    // else U+FEFF is a character like any other.
-    while (text.limit() - text.position < 3 && text.more()) {
-    }
-    if (QByteArrayView(text.data() + text.position, text.limit() - text.position)
-            .startsWith("\xEF\xBB\xBF"))
-        text.position += 3;
     return format == InterchangeFormat::Csv ? interchange::importCsv(text, page, source)
                                             : interchange::importJson(text, page, source);
 }
@@ -258,6 +251,7 @@ QByteArray importMissions(TextInput &text, InterchangeFormat format, const CodeP
 QByteArray importMissions(QByteArrayView text, InterchangeFormat format, const CodePage &page,
                           const QString &source, qsizetype chunk) {
     TextInput input(text, chunk);
+    input.setEncoding({TextEncoding::Detect, &page});
     return importMissions(input, format, page, source);
 }
 

@@ -70,6 +70,7 @@ public:
     void append(QChar c);
 
     bool isWide() const { return m_wide; }
+    bool isEmpty() const { return !m_overlong && (m_wide ? m_wideText.isEmpty() : m_size == 0); }
     bool isOverlong() const { return m_overlong; }
     QByteArrayView utf8() const { return QByteArrayView(m_bytes.data(), m_size); }
     const QString &wide() const { return m_wideText; }
@@ -115,8 +116,8 @@ class TextReader {
 protected:
     TextReader(TextInput &in, const QString &source) : m_in(in), m_source(source) {}
 
-    // Makes more bytes available; false at the end of the text. Bytes that are not UTF-8 are
-    // refused on the line where they stand.
+    // Makes more bytes available; false at the end of the text. Bytes that are not characters
+    // are refused on the line where they stand.
     bool fill();
 
     // The next byte, or -1 at the end of the text.

@@ -76,13 +76,20 @@ QByteArray readLoadDef(const QString &path) {
 }
 
 // The text to import may come from anywhere a shell can point: standard input, a pipe, a FIFO.
-QByteArray importFrom(const QString &path, InterchangeFormat format, const CodePage &page) {
+QByteArray importFrom(const QString &path, InterchangeFormat format, const CodePage &page,
+                      TextEncoding encoding) {
     const QString source = path == kStdio ? QStringLiteral("<stdin>") : displayName(path);
     try {
         FileHandle file;
         if (path != kStdio)
             file = openForReading(path);
         TextInput input(path == kStdio ? STDIN_FILENO : file.fd());
+        if (encoding.kind == TextEncoding::Detect)
+            encoding.page = &page;
+        input.setEncoding(encoding, [&] {
+            printError(QStringLiteral("%1: not UTF-8, read in the %2 code page")
+                           .arg(source, quoteText(page.name())));
+        });
         QByteArray records = importMissions(input, format, page, source);
         file.close();
         return records;
@@ -115,6 +122,25 @@ void writeAll(const QString &path, QByteArrayView bytes) {
     } catch (const EOSError &e) {
         rethrowFor(path, e);
     }
+}
+
+// UTF-8 or UTF-16 by name, else a single-byte code page, which `page` then holds.
+TextEncoding encodingNamed(const QString &name, std::optional<CodePage> &page) {
+    const QString key = name.toUpper().remove(u'-').remove(u'_');
+    if (key == u"UTF8")
+        return {TextEncoding::Utf8};
+    if (key == u"UTF16LE")
+        return {TextEncoding::Utf16LE};
+    if (key == u"UTF16BE")
+        return {TextEncoding::Utf16BE};
+    try {
+        page = CodePage::load(name);
+    } catch (const EConvertError &) {
+        usage(QStringLiteral("unknown encoding \"%1\": use UTF-8, UTF-16LE, UTF-16BE or a code "
+                             "page of one byte per character")
+                  .arg(quoteText(name)));
+    }
+    return {TextEncoding::SingleByte, &*page};
 }
 
 InterchangeFormat formatNamed(const QString &name) {
@@ -190,12 +216,18 @@ int run(const QStringList &arguments) {
         QStringLiteral("Single-byte code page of the texts in the file (default %1).")
             .arg(QLatin1StringView(CodePage::kEditorName)),
         QStringLiteral("NAME"), QLatin1StringView(CodePage::kEditorName));
+    const QCommandLineOption encodingOption(
+        QStringLiteral("encoding"),
+        QStringLiteral("For import: the text's encoding (UTF-8, UTF-16LE, UTF-16BE or a "
+                       "single-byte code page). When not given, a byte order mark says, else "
+                       "UTF-8, else the code page of --codepage."),
+        QStringLiteral("NAME"));
     const QCommandLineOption plainOption(
         QStringLiteral("plain"),
         QStringLiteral("For show: a line per record, its fields separated by tabs, no heading "
                        "(for diffs)."));
-    parser.addOptions(
-        {helpOption, versionOption, formatOption, outputOption, codepageOption, plainOption});
+    parser.addOptions({helpOption, versionOption, formatOption, outputOption, codepageOption,
+                       encodingOption, plainOption});
     parser.addPositionalArgument(QStringLiteral("command"),
                                  QStringLiteral("show, export, import or check."));
     parser.addPositionalArgument(QStringLiteral("file"), QStringLiteral("The file to work on."));
@@ -221,7 +253,7 @@ int run(const QStringList &arguments) {
     }
     for (const auto &[option, name] :
          {std::pair{&outputOption, "-o"}, std::pair{&formatOption, "--format"},
-          std::pair{&codepageOption, "--codepage"}})
+          std::pair{&codepageOption, "--codepage"}, std::pair{&encodingOption, "--encoding"}})
         if (parser.values(*option).size() > 1)
             usage(QStringLiteral("%1 is given more than once").arg(QLatin1StringView(name)));
     if (parser.isSet(outputOption) && parser.value(outputOption).isEmpty())
@@ -246,6 +278,8 @@ int run(const QStringList &arguments) {
         usage(QStringLiteral("--format does not apply to %1").arg(command));
     if (!converts && parser.isSet(outputOption))
         usage(QStringLiteral("-o does not apply to %1").arg(command));
+    if (command != u"import" && parser.isSet(encodingOption))
+        usage(QStringLiteral("--encoding does not apply to %1").arg(command));
     if (command != u"show" && parser.isSet(plainOption))
         usage(QStringLiteral("--plain does not apply to %1").arg(command));
     if (file == kStdio && command != u"import")
@@ -271,8 +305,12 @@ int run(const QStringList &arguments) {
                                  "its name")
                       .arg(file == kStdio ? QStringLiteral("standard input") : displayName(file)));
         }
+        std::optional<CodePage> textPage;
+        const TextEncoding encoding = parser.isSet(encodingOption)
+                                          ? encodingNamed(parser.value(encodingOption), textPage)
+                                          : TextEncoding{};
         refuseOutputOverInput(file, parser.value(outputOption));
-        writeAll(parser.value(outputOption), importFrom(file, format, page));
+        writeAll(parser.value(outputOption), importFrom(file, format, page, encoding));
         return 0;
     }
 
