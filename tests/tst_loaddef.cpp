@@ -135,10 +135,10 @@ void TestLoaddef::init() {
 }
 
 void TestLoaddef::exportFormats_data() {
-    QTest::addColumn<QString>("format");
+    QTest::addColumn<QStringList>("options");
     QTest::addColumn<QByteArray>("expected");
 
-    QTest::newRow("csv") << "csv"
+    QTest::newRow("csv") << QStringList{"--format", "csv"}
                          << QByteArray(
                                 "name,filename,textid\n"
                                 "m01,m01.tga,1\n"
@@ -146,8 +146,19 @@ void TestLoaddef::exportFormats_data() {
                                 "AAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAA,\"line\r\nbreak\u0081\",0\n"
                                 "tab\there\x01,back\\slash,2147483648\n"
                                 ",,7\n");
+    // What Excel opens by a double-click in any locale; a cell is quoted for a tab, a quote or a
+    // line break, not for a comma.
+    QTest::newRow("csv for Excel")
+        << QStringList{"--excel"}
+        << utf16(QString::fromUtf8("name\tfilename\ttextid\r\n"
+                                   "m01\tm01.tga\t1\r\n"
+                                   "\"Zamęk, \"\"stary\"\"\"\ta,b.tga\t4294967295\r\n"
+                                   "AAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAA\t\"line\r\nbreak\u0081\"\t0\r\n"
+                                   "\"tab\there\x01\"\tback\\slash\t2147483648\r\n"
+                                   "\t\t7\r\n"),
+                 QStringConverter::Utf16LE);
     QTest::newRow("json")
-        << "json"
+        << QStringList{"--format", "json"}
         << QByteArray("[\n"
                       "  {\"name\": \"m01\", \"filename\": \"m01.tga\", \"textid\": 1},\n"
                       "  {\"name\": \"Zamęk, \\\"stary\\\"\", \"filename\": \"a,b.tga\", "
@@ -161,17 +172,16 @@ void TestLoaddef::exportFormats_data() {
 }
 
 void TestLoaddef::exportFormats() {
-    QFETCH(QString, format);
+    QFETCH(QStringList, options);
     QFETCH(QByteArray, expected);
 
     writeBytes(path("load.def"), awkwardFile());
-    const Result toStdout = loaddef({"export", path("load.def"), "--format", format});
+    const Result toStdout = loaddef(QStringList{"export", path("load.def")} + options);
     QCOMPARE(toStdout.err, QByteArray());
     QCOMPARE(toStdout.exitCode, 0);
     QCOMPARE(toStdout.out, expected);
 
-    const Result toFile =
-        loaddef({"export", path("load.def"), "--format", format, "-o", path("out")});
+    const Result toFile = loaddef(QStringList{"export", path("load.def"), "-o", path("out")} + options);
     QCOMPARE(toFile.exitCode, 0);
     QCOMPARE(toFile.out, QByteArray());
     QCOMPARE(readBytes(path("out")), expected);
@@ -917,6 +927,8 @@ void TestLoaddef::usageErrors_data() {
     QTest::newRow("output twice")      << QStringList{"export", "F", "-o", "G", "-o", "H"} << "-o is given more than once";
     QTest::newRow("format twice")      << QStringList{"export", "F", "--format", "csv", "--format", "json", "-o", "G"} << "--format is given more than once";
     QTest::newRow("help-all")          << QStringList{"--help-all"}                       << "Unknown option 'help-all'.";
+    QTest::newRow("excel for import")  << QStringList{"import", "F.csv", "-o", "G", "--excel"} << "--excel does not apply to import";
+    QTest::newRow("excel and json")    << QStringList{"export", "F", "--excel", "--format", "json"} << "--excel writes CSV, not json";
     QTest::newRow("encoding for export") << QStringList{"export", "F", "--encoding", "UTF-8"}  << "--encoding does not apply to export";
     QTest::newRow("unknown encoding")  << QStringList{"import", "F.csv", "-o", "G", "--encoding", "UTF-32"} << "unknown encoding \"UTF-32\": use UTF-8, UTF-16LE, UTF-16BE or a code page of one byte per character";
     QTest::newRow("plain for check")   << QStringList{"check", "F", "--plain"}            << "--plain does not apply to check";

@@ -10,11 +10,11 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-ByteForms csvForms(const CodePage &page) {
+ByteForms csvForms(const CodePage &page, char separator) {
     ByteForms forms = makeByteForms(page, {});
     for (ByteForm &f : forms) {
         const char c = f.size == 1 ? f.bytes[0] : '\0';
-        f.special = c == ',' || c == '"' || c == '\r' || c == '\n';
+        f.special = c == separator || c == '"' || c == '\r' || c == '\n';
         f.quote = c == '"';
     }
     return forms;
@@ -212,17 +212,25 @@ private:
 
 } // namespace
 
-void exportCsv(QByteArrayView records, const CodePage &page, Writer &out) {
-    const ByteForms forms = csvForms(page);
-    out.put("name,filename,textid\n");
+void exportCsv(QByteArrayView records, const CodePage &page, char separator, QByteArrayView lineEnd,
+               Writer &out) {
+    const ByteForms forms = csvForms(page, separator);
+    const QByteArrayView sep(&separator, 1);
+    out.put("name");
+    out.put(sep);
+    out.put("filename");
+    out.put(sep);
+    out.put("textid");
+    out.put(lineEnd);
     for (const char *r = records.data(); r < records.data() + records.size(); r += kRecordSize) {
         putField(out, textFieldBytes(r, kNameField), forms);
-        out.put(",");
+        out.put(sep);
         putField(out, textFieldBytes(r, kFilenameField), forms);
         char digits[16];
-        const int length =
-            std::snprintf(digits, sizeof digits, ",%u\n", decodeTextid(r + kTextidField.offset));
+        const int length = std::snprintf(digits, sizeof digits, "%c%u", separator,
+                                         decodeTextid(r + kTextidField.offset));
         out.put(QByteArrayView(digits, length));
+        out.put(lineEnd);
     }
 }
 

@@ -6,6 +6,8 @@
 #include "platform/FileIO.h"
 #include "platform/SysUtils.h"
 
+#include <QStringEncoder>
+
 #include <algorithm>
 
 namespace qle {
@@ -23,8 +25,19 @@ Writer::Writer(int fd) : m_fd(fd) {
 void Writer::flush() {
     if (m_fd < 0 || m_used == 0)
         return;
-    writeFully(m_fd, QByteArrayView(m_bytes.constData(), m_used));
+    const QByteArrayView bytes(m_bytes.constData(), m_used);
+    // A step never ends inside a character, so each flush converts whole ones.
+    writeFully(m_fd, m_utf16 ? QByteArrayView(encoded(bytes)) : bytes);
     m_used = 0;
+}
+
+QByteArray Writer::take() {
+    m_bytes.truncate(m_used);
+    return m_utf16 ? encoded(m_bytes) : std::move(m_bytes);
+}
+
+QByteArray Writer::encoded(QByteArrayView utf8) const {
+    return QStringEncoder(QStringConverter::Utf16LE).encode(decodeUtf8(utf8));
 }
 
 void Writer::makeRoom(qsizetype extra) {
@@ -229,23 +242,28 @@ void exportMissions(QByteArrayView records, InterchangeFormat format, const Code
                     whole.data() + i * kRecordSize, i, cell, page);
                 !message.isNull())
                 throw EConvertError(message);
-    if (format == InterchangeFormat::Csv)
-        interchange::exportCsv(whole, page, out);
-    else
+    if (format == InterchangeFormat::Json) {
         interchange::exportJson(whole, page, out);
+    } else if (format == InterchangeFormat::ExcelCsv) {
+        out.setUtf16();
+        out.put("\xEF\xBB\xBF");
+        interchange::exportCsv(whole, page, '\t', "\r\n", out);
+    } else {
+        interchange::exportCsv(whole, page, ',', "\n", out);
+    }
 }
 
 QByteArray exportMissions(QByteArrayView records, InterchangeFormat format, const CodePage &page) {
     // Texts in a real file are shorter than their fields: the file's size is usually enough.
-    Writer out(records.size() * (format == InterchangeFormat::Csv ? 1 : 2) + 64);
+    Writer out(records.size() * (format == InterchangeFormat::Json ? 2 : 1) + 64);
     exportMissions(records, format, page, out);
     return out.take();
 }
 
 QByteArray importMissions(TextInput &text, InterchangeFormat format, const CodePage &page,
                           const QString &source) {
-    return format == InterchangeFormat::Csv ? interchange::importCsv(text, page, source)
-                                            : interchange::importJson(text, page, source);
+    return format == InterchangeFormat::Json ? interchange::importJson(text, page, source)
+                                             : interchange::importCsv(text, page, source);
 }
 
 QByteArray importMissions(QByteArrayView text, InterchangeFormat format, const CodePage &page,

@@ -132,7 +132,9 @@ protected:
     qsizetype m_line = 1;
 };
 
-void exportCsv(QByteArrayView records, const CodePage &page, Writer &out);
+// `separator` between cells and `lineEnd` after each row, the header included.
+void exportCsv(QByteArrayView records, const CodePage &page, char separator, QByteArrayView lineEnd,
+               Writer &out);
 void exportJson(QByteArrayView records, const CodePage &page, Writer &out);
 QByteArray importCsv(TextInput &text, const CodePage &page, const QString &source);
 QByteArray importJson(TextInput &text, const CodePage &page, const QString &source);

@@ -187,7 +187,8 @@ QString commandHelp() {
         "\n"
         "Commands:\n"
         "  show FILE [--plain]                 the missions as a table, or a line each\n"
-        "  export FILE [--format F] [-o OUT]   the missions as CSV (default) or JSON\n"
+        "  export FILE [--format F] [-o OUT]   the missions as CSV (default) or JSON;\n"
+        "              [--excel]               CSV for Excel\n"
         "  import IN -o FILE [--format F]      a load.def from CSV or JSON (IN may be -)\n"
         "  check FILE                          what a save would change; exit status 1 if "
         "anything\n"
@@ -222,12 +223,16 @@ int run(const QStringList &arguments) {
                        "single-byte code page). When not given, a byte order mark says, else "
                        "UTF-8, else the code page of --codepage."),
         QStringLiteral("NAME"));
+    const QCommandLineOption excelOption(
+        QStringLiteral("excel"),
+        QStringLiteral("For export: CSV that Excel opens by a double-click in any locale "
+                       "(UTF-16 with a byte order mark, tab-separated, CRLF)."));
     const QCommandLineOption plainOption(
         QStringLiteral("plain"),
         QStringLiteral("For show: a line per record, its fields separated by tabs, no heading "
                        "(for diffs)."));
     parser.addOptions({helpOption, versionOption, formatOption, outputOption, codepageOption,
-                       encodingOption, plainOption});
+                       encodingOption, excelOption, plainOption});
     parser.addPositionalArgument(QStringLiteral("command"),
                                  QStringLiteral("show, export, import or check."));
     parser.addPositionalArgument(QStringLiteral("file"), QStringLiteral("The file to work on."));
@@ -280,6 +285,8 @@ int run(const QStringList &arguments) {
         usage(QStringLiteral("-o does not apply to %1").arg(command));
     if (command != u"import" && parser.isSet(encodingOption))
         usage(QStringLiteral("--encoding does not apply to %1").arg(command));
+    if (command != u"export" && parser.isSet(excelOption))
+        usage(QStringLiteral("--excel does not apply to %1").arg(command));
     if (command != u"show" && parser.isSet(plainOption))
         usage(QStringLiteral("--plain does not apply to %1").arg(command));
     if (file == kStdio && command != u"import")
@@ -323,6 +330,11 @@ int run(const QStringList &arguments) {
             format = formatNamed(parser.value(formatOption));
         else if (const auto named = output == kStdio ? std::nullopt : formatOfName(output))
             format = *named;
+        if (parser.isSet(excelOption)) {
+            if (parser.isSet(formatOption) && format != InterchangeFormat::Csv)
+                usage(QStringLiteral("--excel writes CSV, not %1").arg(parser.value(formatOption)));
+            format = InterchangeFormat::ExcelCsv;
+        }
         try {
             if (output == kStdio)
                 writeStdout([&](Writer &out) { exportMissions(bytes, format, page, out); });
