@@ -11,8 +11,10 @@ BASE_PACKAGES=(cmake g++ make pkg-config qt6-base-dev qt6-base-dev-tools libgl-d
     qt6-translations-l10n)
 # The install test validates what it installs and builds the .deb (CPack needs file and
 # dpkg-shlibdeps); the window-title test runs under Xvfb and reads titles with xprop; loaddef's
-# tests run git with loaddef as its diff filter.
-TEST_PACKAGES=(desktop-file-utils appstream dpkg-dev file groff-base xvfb xauth x11-utils git)
+# tests run git with loaddef as its diff filter, and LibreOffice Calc without a display for the
+# round trips through a spreadsheet.
+TEST_PACKAGES=(desktop-file-utils appstream dpkg-dev file groff-base xvfb xauth x11-utils git
+    libreoffice-calc-nogui)
 
 ensure_packages() {
     local missing=()

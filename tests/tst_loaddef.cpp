@@ -5,6 +5,7 @@
 #include <QStringEncoder>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QUrl>
 
 #include <sys/stat.h>
 
@@ -66,7 +67,9 @@ QByteArray awkwardFile() {
 // Missions a spreadsheet makes awkward: Polish letters, a name that fills its 32 bytes, a quote,
 // a comma and a semicolon in one cell, the largest text ID.
 QByteArray spreadsheetFile() {
-    return record("\xA3\xF3" "d\x9F; \"stary\", nowy", "lodz.tga", 4294967295u) +
+    return record("\xA3\xF3"
+                  "d\x9F; \"stary\", nowy",
+                  "lodz.tga", 4294967295u) +
            record("Za\xBF\xF3\xB3\xE6 g\xEA\x9Cl\xB9 ja\x9F\xF1 \x97 misja nr 001", "m2.tga", 7) +
            record("m01", "m01.tga", 1);
 }
@@ -102,6 +105,8 @@ private slots:
     void importAccepts();
     void importSpreadsheetKinds_data();
     void importSpreadsheetKinds();
+    void spreadsheetRoundTrips_data();
+    void spreadsheetRoundTrips();
     void importReadsFifo();
     void importRefuses_data();
     void importRefuses();
@@ -150,13 +155,14 @@ void TestLoaddef::exportFormats_data() {
     // line break, not for a comma.
     QTest::newRow("csv for Excel")
         << QStringList{"--excel"}
-        << utf16(QString::fromUtf8("name\tfilename\ttextid\r\n"
-                                   "m01\tm01.tga\t1\r\n"
-                                   "\"Zamęk, \"\"stary\"\"\"\ta,b.tga\t4294967295\r\n"
-                                   "AAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAA\t\"line\r\nbreak\u0081\"\t0\r\n"
-                                   "\"tab\there\x01\"\tback\\slash\t2147483648\r\n"
-                                   "\t\t7\r\n"),
-                 QStringConverter::Utf16LE);
+        << utf16(
+               QString::fromUtf8("name\tfilename\ttextid\r\n"
+                                 "m01\tm01.tga\t1\r\n"
+                                 "\"Zamęk, \"\"stary\"\"\"\ta,b.tga\t4294967295\r\n"
+                                 "AAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAA\t\"line\r\nbreak\u0081\"\t0\r\n"
+                                 "\"tab\there\x01\"\tback\\slash\t2147483648\r\n"
+                                 "\t\t7\r\n"),
+               QStringConverter::Utf16LE);
     QTest::newRow("json")
         << QStringList{"--format", "json"}
         << QByteArray("[\n"
@@ -181,7 +187,8 @@ void TestLoaddef::exportFormats() {
     QCOMPARE(toStdout.exitCode, 0);
     QCOMPARE(toStdout.out, expected);
 
-    const Result toFile = loaddef(QStringList{"export", path("load.def"), "-o", path("out")} + options);
+    const Result toFile =
+        loaddef(QStringList{"export", path("load.def"), "-o", path("out")} + options);
     QCOMPARE(toFile.exitCode, 0);
     QCOMPARE(toFile.out, QByteArray());
     QCOMPARE(readBytes(path("out")), expected);
@@ -266,7 +273,8 @@ void TestLoaddef::importAccepts_data() {
     // Escapes are undone before a long text ID is cut, as its plain form is.
     QTest::newRow("JSON, long text ID with an escape")
         << "in.json"
-        << "[{\"name\": \"a\", \"filename\": \"b.tga\", \"textid\": \"\\u0030" + QByteArray(300, '0') + "1\"}]"
+        << "[{\"name\": \"a\", \"filename\": \"b.tga\", \"textid\": \"\\u0030" +
+               QByteArray(300, '0') + "1\"}]"
         << one;
     QTest::newRow("JSON, empty array") << "in.json" << QByteArray(" [ ]\n") << QByteArray();
     QTest::newRow("text ID after a thousand zeros")
@@ -360,6 +368,71 @@ void TestLoaddef::importSpreadsheetKinds() {
     QCOMPARE(QString::fromUtf8(r.err), err);
     QCOMPARE(r.exitCode, 0);
     QCOMPARE(readBytes(path("out.def")).toHex(), records.toHex());
+}
+
+void TestLoaddef::spreadsheetRoundTrips_data() {
+    QTest::addColumn<QStringList>("exportOptions");
+    QTest::addColumn<QString>("readAs");
+    QTest::addColumn<QStringList>("saves");
+
+    // Calc's CSV options: separator, quote, character set (76 UTF-8, 65535 UTF-16, 33
+    // Windows-1250), first line, then for reading the columns' kinds: names as text, as a user
+    // sets them so that a name such as "007" is not taken for a number.
+    const QString utf8Commas = "CSV:44,34,76,1,1/2/2/2/3/1";
+    const QString utf16Tabs = "CSV:9,34,65535,1,1/2/2/2/3/1";
+    const QString csv = "csv:Text - txt - csv (StarCalc):";
+    // clang-format off
+    QTest::newRow("export, Calc saves semicolons in Windows-1250")
+        << QStringList{} << utf8Commas << QStringList{csv + "59,34,33,1"};
+    // Calc 7.4 writes UTF-8 without a byte order mark, and UTF-16 with one.
+    QTest::newRow("--excel, Calc saves UTF-8")
+        << QStringList{"--excel"} << utf16Tabs << QStringList{csv + "44,34,76,1"};
+    QTest::newRow("--excel, Calc saves UTF-16 with a mark")
+        << QStringList{"--excel"} << utf16Tabs << QStringList{csv + "9,34,65535,1"};
+    QTest::newRow("export, Calc saves .xlsx, then CSV from it")
+        << QStringList{} << utf8Commas << QStringList{"xlsx", csv + "59,34,33,1"};
+    // clang-format on
+}
+
+// The missions go to a real spreadsheet program and back, and come back as the same bytes.
+void TestLoaddef::spreadsheetRoundTrips() {
+    QFETCH(QStringList, exportOptions);
+    QFETCH(QString, readAs);
+    QFETCH(QStringList, saves);
+
+    const QString soffice = QStandardPaths::findExecutable("soffice");
+    if (soffice.isEmpty())
+        QSKIP("LibreOffice (soffice) is not installed; scripts/setup.sh installs it");
+    const QByteArray missions = spreadsheetFile() + record("007", "m3.tga", 0);
+    writeBytes(path("in.def"), missions);
+    QString file = path("missions.csv");
+    const Result exported =
+        loaddef(QStringList{"export", path("in.def"), "-o", file} + exportOptions);
+    QCOMPARE(exported.err, QByteArray());
+    QCOMPARE(exported.exitCode, 0);
+
+    // Calc's profile and everything else it writes stay in the test's folder.
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("HOME", m_dir->path());
+    const QString profile = "-env:UserInstallation=" +
+                            QUrl::fromLocalFile(path("calc-profile")).toString(QUrl::FullyEncoded);
+    for (qsizetype step = 0; step < saves.size(); ++step) {
+        const QString outDir = path("step" + QString::number(step));
+        QStringList args{"--headless", "--norestore", profile};
+        if (step == 0)
+            args << "--infilter=" + readAs;
+        args << "--convert-to" << saves[step] << "--outdir" << outDir << file;
+        QProcess calc;
+        calc.setProcessEnvironment(env);
+        calc.start(soffice, args);
+        QVERIFY2(calc.waitForFinished(120000), "soffice did not finish");
+        const QString ext = saves[step].section(u':', 0, 0);
+        file = outDir + "/missions." + ext;
+        QVERIFY2(QFile::exists(file), calc.readAllStandardError().constData());
+    }
+    const Result imported = loaddef({"import", file, "-o", path("out.def")});
+    QCOMPARE(imported.exitCode, 0);
+    QCOMPARE(readBytes(path("out.def")).toHex(), missions.toHex());
 }
 
 // As `loaddef import <(command) ...` gives it: a FIFO, whose size is unknown until it ends.
@@ -836,24 +909,30 @@ void TestLoaddef::showAndCheck_data() {
                       "2  Zamęk, \"stary\"                    a,b.tga                4294967295\n"
                       "3  AAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAA  line\\x0d\\x0abreak\\x81           0\n"
                       "4  tab\\x09here\\x01                   back\\slash             2147483648\n"
-                      "5                                                                    7\n") << QByteArray();
+                      "5                                                                    7\n")
+        << QByteArray();
     QTest::newRow("show, empty file")
-        << QStringList{"show"} << QByteArray() << 0 << QByteArray("#  Name  File name  Text ID\n") << QByteArray();
-    QTest::newRow("check, clean") << QStringList{"check"} << awkwardFile() << 0 << QByteArray() << QByteArray();
+        << QStringList{"show"} << QByteArray() << 0 << QByteArray("#  Name  File name  Text ID\n")
+        << QByteArray();
+    QTest::newRow("check, clean") << QStringList{"check"} << awkwardFile() << 0 << QByteArray()
+                                  << QByteArray();
     QTest::newRow("check, bytes after a terminator and a part record")
         << QStringList{"check"} << record("ok", "", 1) + junk + "tail" << 1
         << QByteArray("F: record 2, name: 2 non-zero bytes after the text's terminating zero; a "
                       "save clears them\n"
-                      "F: 4 bytes after the last whole record (offset 136); a save drops them\n") << QByteArray();
+                      "F: 4 bytes after the last whole record (offset 136); a save drops them\n")
+        << QByteArray();
     QTest::newRow("check, byte without a character")
         << QStringList{"check", "--codepage", "windows-1253"} << greekGap << 1
         << QByteArray("F: record 1, name: byte 0xd2 has no character in the windows-1253 code "
-                      "page\n") << QByteArray();
+                      "page\n")
+        << QByteArray();
     // The \xNN of a control character is its byte in the file, where a code page puts it.
     QTest::newRow("show, IBM866 controls")
         << QStringList{"show", "--codepage", "IBM866"} << record("\x1A\x1C\x7F", "", 1) << 0
         << QByteArray("#  Name          File name  Text ID\n"
-                      "1  \\x1a\\x1c\\x7f                   1\n") << QByteArray();
+                      "1  \\x1a\\x1c\\x7f                   1\n")
+        << QByteArray();
     QTest::newRow("show --plain")
         << QStringList{"show", "--plain"} << awkwardFile() << 0
         << QByteArray("m01\tm01.tga\t1\n"
@@ -886,7 +965,8 @@ void TestLoaddef::showAndCheck_data() {
     QTest::newRow("show, byte without a character")
         << QStringList{"show", "--codepage", "windows-1253"} << greekGap << 0
         << QByteArray("#  Name   File name  Text ID\n"
-                      "1  α\\xd2                   5\n") << QByteArray();
+                      "1  α\\xd2                   5\n")
+        << QByteArray();
 }
 
 void TestLoaddef::showAndCheck() {
