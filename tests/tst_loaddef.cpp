@@ -559,6 +559,10 @@ void TestLoaddef::importRefuses_data() {
         << "<stdin>:2: name: \"\\x1B[2J" + QString(30, u'x') + "\" does not fit in 32 bytes";
     QTest::newRow("csv, percent in a text") << "csv" << header + "ab%2" + QByteArray(30, 'x') + ",b,1\n"
         << "<stdin>:2: name: \"ab%2" + QString(30, u'x') + "\" does not fit in 32 bytes";
+    // What follows the cut of a long field is not kept, however it arrives: here after a
+    // doubled quote.
+    QTest::newRow("csv, text after a long field's cut") << "csv" << header + "\"" + QByteArray(254, 'x') + "\xE2\x80\x98\"\"" + QByteArray(1, '\0') + "\",b,1\n"
+        << "<stdin>:2: name: \"" + QString(40, u'x') + "…\" does not fit in 32 bytes";
     QTest::newRow("csv, long text ID") << "csv" << header + "a,b," + QByteArray(100000, '7') + "\n"
         << "<stdin>:2: textid: ''" + QString(40, u'7') + "…'' is not a valid integer value";
     QTest::newRow("json, lone surrogate") << "json" << QByteArray("[{\"name\": \"\\ud800\", \"filename\": \"b\", \"textid\": 1}]")

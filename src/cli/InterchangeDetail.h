@@ -60,7 +60,8 @@ public:
         m_textid = textid;
     }
     void append(const char *bytes, qsizetype size) {
-        if (!m_wide && m_size + size <= (m_textid ? kTextidVerbatim : kKept)) {
+        // Once a text is cut, a short piece that arrives later must not be added behind the cut.
+        if (!m_wide && !m_overlong && m_size + size <= (m_textid ? kTextidVerbatim : kKept)) {
             std::memcpy(m_bytes.data() + m_size, bytes, static_cast<size_t>(size));
             m_size += size;
         } else {
