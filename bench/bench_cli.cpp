@@ -111,6 +111,11 @@ int main(int argc, char *argv[]) {
     const Run importCsv = timeRuns(loaddef, {"import", csv, "-o", "-"}, back);
     const Run importCsvSynced = timeRuns(loaddef, {"import", csv, "-o", back});
     const bool csvBack = contents(back) == contents(def);
+    // Excel's kind: UTF-16 both ways, which import detects by its mark.
+    const QString excel = dir.filePath(QStringLiteral("excel.csv"));
+    const Run exportExcel = timeRuns(loaddef, {"export", def, "--excel"}, excel);
+    const Run importExcel = timeRuns(loaddef, {"import", excel, "-o", "-"}, back);
+    const bool excelBack = contents(back) == contents(def);
     const Run exportJson = timeRuns(loaddef, {"export", def, "--format", "json"}, json);
     const Run importJson = timeRuns(loaddef, {"import", json, "-o", "-"}, back);
     const Run importJsonSynced = timeRuns(loaddef, {"import", json, "-o", back});
@@ -130,6 +135,9 @@ int main(int argc, char *argv[]) {
     std::printf("  command          time      / export CSV  peak memory = file + the rest\n");
     line("export to CSV", exportCsv, input, "");
     line("  with -o, synced", exportCsvSynced, input, "  (the text is kept for the atomic save)");
+    line("export --excel", exportExcel, input, "");
+    line("import Excel's", importExcel, input,
+         excelBack ? "  same bytes back" : "  NOT THE SAME BYTES");
     line("export to JSON", exportJson, input, "");
     line("import CSV", importCsv, input, csvBack ? "  same bytes back" : "  NOT THE SAME BYTES");
     line("  with -o, synced", importCsvSynced, input, "");
@@ -142,7 +150,7 @@ int main(int argc, char *argv[]) {
     const QString python = QStandardPaths::findExecutable(QStringLiteral("python3"));
     if (python.isEmpty()) {
         std::printf("python3 not found: no comparison\n");
-        return 0;
+        return csvBack && jsonBack && excelBack ? 0 : 1;
     }
     const QString pyCsv = dir.filePath(QStringLiteral("py.csv"));
     const Run pythonCsv = timeRuns(python, {script, def, pyCsv});
@@ -150,5 +158,5 @@ int main(int argc, char *argv[]) {
     std::printf("  loaddef is %.1f times as fast; the two CSV files are %s\n",
                 pythonCsv.seconds / exportCsv.seconds,
                 contents(csv) == contents(pyCsv) ? "identical" : "DIFFERENT");
-    return csvBack && jsonBack ? 0 : 1;
+    return csvBack && jsonBack && excelBack ? 0 : 1;
 }

@@ -109,9 +109,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
         return 0;
     if (whole.records.size() % kRecordSize != 0)
         std::abort();
-    for (const InterchangeFormat out : {InterchangeFormat::Csv, InterchangeFormat::Json}) {
+    for (const InterchangeFormat out :
+         {InterchangeFormat::Csv, InterchangeFormat::Json, InterchangeFormat::ExcelCsv}) {
+        // Excel's kind is read back as CSV, its encoding and separator found by the reader.
+        const InterchangeFormat in =
+            out == InterchangeFormat::Json ? InterchangeFormat::Json : InterchangeFormat::Csv;
         const QByteArray again =
-            importOrAbort(exportMissions(whole.records, out, CodePage::editor()), out);
+            importOrAbort(exportMissions(whole.records, out, CodePage::editor()), in);
         if (again != whole.records)
             std::abort();
     }

@@ -12,9 +12,10 @@ BASE_PACKAGES=(cmake g++ make pkg-config qt6-base-dev qt6-base-dev-tools libgl-d
 # The install test validates what it installs and builds the .deb (CPack needs file and
 # dpkg-shlibdeps); the window-title test runs under Xvfb and reads titles with xprop; loaddef's
 # tests run git with loaddef as its diff filter; lintian checks the .deb; the clipboard test reads
-# and fills the X clipboard with xclip, as another program does, and presses keys with xdotool.
+# and fills the X clipboard with xclip, as another program does, and presses keys with xdotool;
+# LibreOffice Calc without a display makes the round trips through a spreadsheet.
 TEST_PACKAGES=(desktop-file-utils appstream dpkg-dev file groff-base xvfb xauth x11-utils git
-    lintian xclip xdotool)
+    lintian xclip xdotool libreoffice-calc-nogui)
 
 ensure_packages() {
     local missing=()

@@ -2,13 +2,16 @@
 #include <QDir>
 #include <QProcess>
 #include <QStandardPaths>
+#include <QStringEncoder>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QUrl>
 
 #include <sys/stat.h>
 
 #include "TestFiles.h"
 
+using namespace Qt::StringLiterals;
 using testfiles::readBytes;
 using testfiles::record;
 using testfiles::writeBytes;
@@ -61,6 +64,33 @@ QByteArray awkwardFile() {
            record("tab\there\x01", "back\\slash", 2147483648u) + record("", "", 7);
 }
 
+// Missions a spreadsheet makes awkward: Polish letters, a name that fills its 32 bytes, a quote,
+// a comma and a semicolon in one cell, the largest text ID.
+QByteArray spreadsheetFile() {
+    return record("\xA3\xF3"
+                  "d\x9F; \"stary\", nowy",
+                  "lodz.tga", 4294967295u) +
+           record("Za\xBF\xF3\xB3\xE6 g\xEA\x9Cl\xB9 ja\x9F\xF1 \x97 misja nr 001", "m2.tga", 7) +
+           record("m01", "m01.tga", 1);
+}
+
+// The same missions as a spreadsheet saves them: `separator` between cells, CRLF after each row.
+QString spreadsheetText(QChar separator) {
+    const QStringList rows[] = {
+        {"name", "filename", "textid"},
+        {QString::fromUtf8("\"Łódź; \"\"stary\"\", nowy\""), "lodz.tga", "4294967295"},
+        {QString::fromUtf8("Zażółć gęślą jaźń — misja nr 001"), "m2.tga", "7"},
+        {"m01", "m01.tga", "1"}};
+    QString text;
+    for (const QStringList &row : rows)
+        text += row.join(separator) + QStringLiteral("\r\n");
+    return text;
+}
+
+QByteArray utf16(const QString &text, QStringConverter::Encoding encoding) {
+    return QStringEncoder(encoding, QStringEncoder::Flag::WriteBom).encode(text);
+}
+
 } // namespace
 
 class TestLoaddef : public QObject {
@@ -73,6 +103,10 @@ private slots:
     void roundTrip();
     void importAccepts_data();
     void importAccepts();
+    void importSpreadsheetKinds_data();
+    void importSpreadsheetKinds();
+    void spreadsheetRoundTrips_data();
+    void spreadsheetRoundTrips();
     void importReadsFifo();
     void importRefuses_data();
     void importRefuses();
@@ -86,6 +120,7 @@ private slots:
     void standardStreams();
     void peakMemory_data();
     void peakMemory();
+    void gitDiffShowsRecords_data();
     void gitDiffShowsRecords();
     void showAndCheck_data();
     void showAndCheck();
@@ -105,10 +140,10 @@ void TestLoaddef::init() {
 }
 
 void TestLoaddef::exportFormats_data() {
-    QTest::addColumn<QString>("format");
+    QTest::addColumn<QStringList>("options");
     QTest::addColumn<QByteArray>("expected");
 
-    QTest::newRow("csv") << "csv"
+    QTest::newRow("csv") << QStringList{"--format", "csv"}
                          << QByteArray(
                                 "name,filename,textid\n"
                                 "m01,m01.tga,1\n"
@@ -116,8 +151,20 @@ void TestLoaddef::exportFormats_data() {
                                 "AAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAA,\"line\r\nbreak\u0081\",0\n"
                                 "tab\there\x01,back\\slash,2147483648\n"
                                 ",,7\n");
+    // What Excel opens by a double-click in any locale; a cell is quoted for a tab, a quote or a
+    // line break, not for a comma.
+    QTest::newRow("csv for Excel")
+        << QStringList{"--excel"}
+        << utf16(
+               QString::fromUtf8("name\tfilename\ttextid\r\n"
+                                 "m01\tm01.tga\t1\r\n"
+                                 "\"Zamęk, \"\"stary\"\"\"\ta,b.tga\t4294967295\r\n"
+                                 "AAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAA\t\"line\r\nbreak\u0081\"\t0\r\n"
+                                 "\"tab\there\x01\"\tback\\slash\t2147483648\r\n"
+                                 "\t\t7\r\n"),
+               QStringConverter::Utf16LE);
     QTest::newRow("json")
-        << "json"
+        << QStringList{"--format", "json"}
         << QByteArray("[\n"
                       "  {\"name\": \"m01\", \"filename\": \"m01.tga\", \"textid\": 1},\n"
                       "  {\"name\": \"Zamęk, \\\"stary\\\"\", \"filename\": \"a,b.tga\", "
@@ -131,17 +178,17 @@ void TestLoaddef::exportFormats_data() {
 }
 
 void TestLoaddef::exportFormats() {
-    QFETCH(QString, format);
+    QFETCH(QStringList, options);
     QFETCH(QByteArray, expected);
 
     writeBytes(path("load.def"), awkwardFile());
-    const Result toStdout = loaddef({"export", path("load.def"), "--format", format});
+    const Result toStdout = loaddef(QStringList{"export", path("load.def")} + options);
     QCOMPARE(toStdout.err, QByteArray());
     QCOMPARE(toStdout.exitCode, 0);
     QCOMPARE(toStdout.out, expected);
 
     const Result toFile =
-        loaddef({"export", path("load.def"), "--format", format, "-o", path("out")});
+        loaddef(QStringList{"export", path("load.def"), "-o", path("out")} + options);
     QCOMPARE(toFile.exitCode, 0);
     QCOMPARE(toFile.out, QByteArray());
     QCOMPARE(readBytes(path("out")), expected);
@@ -223,6 +270,12 @@ void TestLoaddef::importAccepts_data() {
         << QByteArray("[ {\"textid\": \"0x1\", \"filename\": \"b.tga\", \"name\": \"\\u0061\"},\n"
                       "{\"name\":\"\\u0105\\/\",\"filename\":\"b.tga\",\"textid\":-0} ]")
         << one + record("\xB9/", "b.tga", 0);
+    // Escapes are undone before a long text ID is cut, as its plain form is.
+    QTest::newRow("JSON, long text ID with an escape")
+        << "in.json"
+        << "[{\"name\": \"a\", \"filename\": \"b.tga\", \"textid\": \"\\u0030" +
+               QByteArray(300, '0') + "1\"}]"
+        << one;
     QTest::newRow("JSON, empty array") << "in.json" << QByteArray(" [ ]\n") << QByteArray();
     QTest::newRow("text ID after a thousand zeros")
         << "in.csv"
@@ -244,6 +297,142 @@ void TestLoaddef::importAccepts() {
     QCOMPARE(r.err, QByteArray());
     QCOMPARE(r.exitCode, 0);
     QCOMPARE(readBytes(path("out.def")).toHex(), records.toHex());
+}
+
+void TestLoaddef::importSpreadsheetKinds_data() {
+    QTest::addColumn<QStringList>("options");
+    QTest::addColumn<QByteArray>("text");
+    QTest::addColumn<QByteArray>("records");
+    QTest::addColumn<QString>("err");
+
+    const QByteArray missions = spreadsheetFile();
+    const QString fallback = "loaddef: in.csv: not UTF-8, read in the windows-1250 code page\n";
+    const QByteArray one = record("a", "b.tga", 1);
+    // clang-format off
+    // Byte for byte as Excel saves each of its text kinds.
+    QTest::newRow("Excel, CSV UTF-8, commas") << QStringList{}
+        << "\xEF\xBB\xBF" + spreadsheetText(u',').toUtf8() << missions << QString();
+    QTest::newRow("Excel, CSV UTF-8, semicolons") << QStringList{}
+        << "\xEF\xBB\xBF" + spreadsheetText(u';').toUtf8() << missions << QString();
+    QTest::newRow("Excel, CSV on a Polish Windows") << QStringList{}
+        << QByteArray("name;filename;textid\r\n"
+                      "\"\xA3\xF3" "d\x9F; \"\"stary\"\", nowy\";lodz.tga;4294967295\r\n"
+                      "Za\xBF\xF3\xB3\xE6 g\xEA\x9Cl\xB9 ja\x9F\xF1 \x97 misja nr 001;m2.tga;7\r\n"
+                      "m01;m01.tga;1\r\n")
+        << missions << fallback;
+    QTest::newRow("Excel, Unicode Text") << QStringList{}
+        << utf16(spreadsheetText(u'\t'), QStringConverter::Utf16LE) << missions << QString();
+    // What other programs write.
+    QTest::newRow("UTF-16 BE") << QStringList{}
+        << utf16(spreadsheetText(u'\t'), QStringConverter::Utf16BE) << missions << QString();
+    QTest::newRow("UTF-8 without a mark, semicolons") << QStringList{}
+        << spreadsheetText(u';').toUtf8() << missions << QString();
+    QTest::newRow("header in any case, spaces around") << QStringList{}
+        << QByteArray(" Name ;FileName; TEXTID\na;b.tga;1\n") << one << QString();
+    QTest::newRow("tabs, CR line ends, no last line end") << QStringList{}
+        << QByteArray("name\tfilename\ttextid\ra\tb.tga\t1") << one << QString();
+    QTest::newRow("a comma inside a semicolon's cell") << QStringList{}
+        << QByteArray("name;filename;textid\na,b;b.tga;1\n") << record("a,b", "b.tga", 1) << QString();
+    QTest::newRow("rows of empty cells") << QStringList{}
+        << QByteArray("name;filename;textid\r\n;;\r\na;b.tga;1\r\n;;\r\n\"\";;\r\n") << one << QString();
+    QTest::newRow("quoted line breaks, tabs") << QStringList{}
+        << QByteArray("name\tfilename\ttextid\r\n\"a\r\nb\"\t\"c\"\"\td\"\t1\r\n")
+        << record("a\r\nb", "c\"\td", 1) << QString();
+    QTest::newRow("--codepage for the text") << QStringList{"--codepage", "windows-1251"}
+        << QByteArray("name,filename,textid\n\xC6,b.tga,1\n") << record("\xC6", "b.tga", 1)
+        << QStringLiteral("loaddef: in.csv: not UTF-8, read in the windows-1251 code page\n");
+    QTest::newRow("--encoding, code page") << QStringList{"--encoding", "windows-1250"}
+        << QByteArray("name,filename,textid\n\xB9,b.tga,1\n") << record("\xB9", "b.tga", 1) << QString();
+    QTest::newRow("--encoding, ISO-8859-2 into windows-1250") << QStringList{"--encoding", "ISO-8859-2"}
+        << QByteArray("name,filename,textid\n\xB1,b.tga,1\n") << record("\xB9", "b.tga", 1) << QString();
+    QTest::newRow("--encoding, UTF-16LE without a mark") << QStringList{"--encoding", "utf-16le"}
+        << QByteArray(QStringEncoder(QStringConverter::Utf16LE).encode(u"name,filename,textid\na,b.tga,1")) << one << QString();
+    QTest::newRow("--encoding, UTF-8 with a mark") << QStringList{"--encoding", "UTF-8"}
+        << QByteArray("\xEF\xBB\xBFname,filename,textid\na,b.tga,1") << one << QString();
+    QTest::newRow("JSON in UTF-16") << QStringList{"--format", "json"}
+        << utf16(u"[{\"name\": \"\u0105\", \"filename\": \"b.tga\", \"textid\": 1}]"_s, QStringConverter::Utf16LE)
+        << record("\xB9", "b.tga", 1) << QString();
+    // clang-format on
+}
+
+// Import reads the text every spreadsheet saves, with no option to choose.
+void TestLoaddef::importSpreadsheetKinds() {
+    QFETCH(QStringList, options);
+    QFETCH(QByteArray, text);
+    QFETCH(QByteArray, records);
+    QFETCH(QString, err);
+
+    writeBytes(path("in.csv"), text);
+    QDir::setCurrent(m_dir->path());
+    const Result r = loaddef(QStringList{"import", "in.csv", "-o", "out.def"} + options);
+    QCOMPARE(QString::fromUtf8(r.err), err);
+    QCOMPARE(r.exitCode, 0);
+    QCOMPARE(readBytes(path("out.def")).toHex(), records.toHex());
+}
+
+void TestLoaddef::spreadsheetRoundTrips_data() {
+    QTest::addColumn<QStringList>("exportOptions");
+    QTest::addColumn<QString>("readAs");
+    QTest::addColumn<QStringList>("saves");
+
+    // Calc's CSV options: separator, quote, character set (76 UTF-8, 65535 UTF-16, 33
+    // Windows-1250), first line, then for reading the columns' kinds: names as text, as a user
+    // sets them so that a name such as "007" is not taken for a number.
+    const QString utf8Commas = "CSV:44,34,76,1,1/2/2/2/3/1";
+    const QString utf16Tabs = "CSV:9,34,65535,1,1/2/2/2/3/1";
+    const QString csv = "csv:Text - txt - csv (StarCalc):";
+    // clang-format off
+    QTest::newRow("export, Calc saves semicolons in Windows-1250")
+        << QStringList{} << utf8Commas << QStringList{csv + "59,34,33,1"};
+    // Calc 7.4 writes UTF-8 without a byte order mark, and UTF-16 with one.
+    QTest::newRow("--excel, Calc saves UTF-8")
+        << QStringList{"--excel"} << utf16Tabs << QStringList{csv + "44,34,76,1"};
+    QTest::newRow("--excel, Calc saves UTF-16 with a mark")
+        << QStringList{"--excel"} << utf16Tabs << QStringList{csv + "9,34,65535,1"};
+    QTest::newRow("export, Calc saves .xlsx, then CSV from it")
+        << QStringList{} << utf8Commas << QStringList{"xlsx", csv + "59,34,33,1"};
+    // clang-format on
+}
+
+// The missions go to a real spreadsheet program and back, and come back as the same bytes.
+void TestLoaddef::spreadsheetRoundTrips() {
+    QFETCH(QStringList, exportOptions);
+    QFETCH(QString, readAs);
+    QFETCH(QStringList, saves);
+
+    const QString soffice = QStandardPaths::findExecutable("soffice");
+    if (soffice.isEmpty())
+        QSKIP("LibreOffice (soffice) is not installed; scripts/setup.sh installs it");
+    const QByteArray missions = spreadsheetFile() + record("007", "m3.tga", 0);
+    writeBytes(path("in.def"), missions);
+    QString file = path("missions.csv");
+    const Result exported =
+        loaddef(QStringList{"export", path("in.def"), "-o", file} + exportOptions);
+    QCOMPARE(exported.err, QByteArray());
+    QCOMPARE(exported.exitCode, 0);
+
+    // Calc's profile and everything else it writes stay in the test's folder.
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("HOME", m_dir->path());
+    const QString profile = "-env:UserInstallation=" +
+                            QUrl::fromLocalFile(path("calc-profile")).toString(QUrl::FullyEncoded);
+    for (qsizetype step = 0; step < saves.size(); ++step) {
+        const QString outDir = path("step" + QString::number(step));
+        QStringList args{"--headless", "--norestore", profile};
+        if (step == 0)
+            args << "--infilter=" + readAs;
+        args << "--convert-to" << saves[step] << "--outdir" << outDir << file;
+        QProcess calc;
+        calc.setProcessEnvironment(env);
+        calc.start(soffice, args);
+        QVERIFY2(calc.waitForFinished(120000), "soffice did not finish");
+        const QString ext = saves[step].section(u':', 0, 0);
+        file = outDir + "/missions." + ext;
+        QVERIFY2(QFile::exists(file), calc.readAllStandardError().constData());
+    }
+    const Result imported = loaddef({"import", file, "-o", path("out.def")});
+    QCOMPARE(imported.exitCode, 0);
+    QCOMPARE(readBytes(path("out.def")).toHex(), missions.toHex());
 }
 
 // As `loaddef import <(command) ...` gives it: a FIFO, whose size is unknown until it ends.
@@ -296,8 +485,20 @@ void TestLoaddef::importRefuses_data() {
         << "<stdin>:2: a quote inside a field that does not start with one";
     QTest::newRow("csv, unclosed quote")   << "csv" << header + "a,\"b,1\n"
         << "<stdin>:2: a quoted field has no closing quote";
-    QTest::newRow("csv, not UTF-8")        << "csv" << header + "a,b,1\n\xE9t\xE9,b,1\n"
+    // A text that says it is UTF-8, by a mark or by a character before, is not read in the code
+    // page.
+    QTest::newRow("csv, not UTF-8 after a mark") << "csv" << "\xEF\xBB\xBF" + header + "a,b,1\n\xE9t\xE9,b,1\n"
         << "<stdin>:3: not valid UTF-8";
+    QTest::newRow("csv, not UTF-8 after UTF-8") << "csv" << header + "\xC4\x85,b,1\n\xE9t\xE9,b,1\n"
+        << "<stdin>:3: not valid UTF-8";
+    QTest::newRow("csv, UTF-16 lone surrogate") << "csv" << utf16(QString::fromUtf8(header) + QChar(0xD800) + QStringLiteral("a,b,1"), QStringConverter::Utf16LE)
+        << "<stdin>:2: not valid UTF-16";
+    QTest::newRow("csv, UTF-16 odd byte") << "csv" << utf16(QString::fromUtf8(header + "a,b,1\n"), QStringConverter::Utf16BE) + "x"
+        << "<stdin>:3: not valid UTF-16";
+    QTest::newRow("csv, mixed separators in the header") << "csv" << QByteArray("name;filename,textid\n")
+        << "<stdin>:1: the first line must be the header name,filename,textid";
+    QTest::newRow("csv, comma rows under a semicolon header") << "csv" << QByteArray("name;filename;textid\na,b,1\n")
+        << "<stdin>:2: expected 3 fields (name,filename,textid), found 1";
     QTest::newRow("json, not an array")    << "json" << QByteArray("{}")
         << "<stdin>:1: the text must be a JSON array";
     QTest::newRow("json, not an object")   << "json" << QByteArray("[\n 1]")
@@ -358,6 +559,10 @@ void TestLoaddef::importRefuses_data() {
         << "<stdin>:2: name: \"\\x1B[2J" + QString(30, u'x') + "\" does not fit in 32 bytes";
     QTest::newRow("csv, percent in a text") << "csv" << header + "ab%2" + QByteArray(30, 'x') + ",b,1\n"
         << "<stdin>:2: name: \"ab%2" + QString(30, u'x') + "\" does not fit in 32 bytes";
+    // What follows the cut of a long field is not kept, however it arrives: here after a
+    // doubled quote.
+    QTest::newRow("csv, text after a long field's cut") << "csv" << header + "\"" + QByteArray(254, 'x') + "\xE2\x80\x98\"\"" + QByteArray(1, '\0') + "\",b,1\n"
+        << "<stdin>:2: name: \"" + QString(40, u'x') + "…\" does not fit in 32 bytes";
     QTest::newRow("csv, long text ID") << "csv" << header + "a,b," + QByteArray(100000, '7') + "\n"
         << "<stdin>:2: textid: ''" + QString(40, u'7') + "…'' is not a valid integer value";
     QTest::newRow("json, lone surrogate") << "json" << QByteArray("[{\"name\": \"\\ud800\", \"filename\": \"b\", \"textid\": 1}]")
@@ -366,14 +571,16 @@ void TestLoaddef::importRefuses_data() {
         << "<stdin>:1: element 1: unknown field \"" + QString(40, u'k') + "…\"";
 
     // Line numbers count CRLF, CR and LF alike, in both formats.
-    QTest::newRow("csv, CR line ends, not UTF-8") << "csv" << QByteArray("name,filename,textid\ra,b,1\r\xE9,b,1\r")
+    QTest::newRow("csv, CR line ends, not UTF-8") << "csv" << QByteArray("\xEF\xBB\xBFname,filename,textid\ra,b,1\r\xE9,b,1\r")
         << "<stdin>:3: not valid UTF-8";
-    QTest::newRow("csv, not UTF-8 in a quoted field") << "csv" << header + "\"a\r\n\r\r\xE9\",b,1\n"
+    QTest::newRow("csv, not UTF-8 in a quoted field") << "csv" << "\xEF\xBB\xBF" + header + "\"a\r\n\r\r\xE9\",b,1\n"
         << "<stdin>:5: not valid UTF-8";
     QTest::newRow("json, CR line ends")    << "json" << QByteArray("[\r\r{\"name\": 5}]")
         << "<stdin>:3: element 1, name: expected a string";
     QTest::newRow("json, CRLF line ends")  << "json" << QByteArray("[\r\n{\"name\": 5}]")
         << "<stdin>:2: element 1, name: expected a string";
+    QTest::newRow("csv, field after a line break in a quoted one") << "csv" << header + "\"a\r\nb\",\"c\rd\",x\n"
+        << "<stdin>:4: textid: ''x'' is not a valid integer value";
     QTest::newRow("json, field on its own line") << "json" << QByteArray("[{\"name\": \"a\",\n\"filename\":\n\"" + QByteArray(33, 'f') + "\", \"textid\": 1}]")
         << "<stdin>:3: element 1, filename: \"" + QString(33, u'f') + "\" does not fit in 32 bytes";
     // clang-format on
@@ -410,6 +617,11 @@ void TestLoaddef::importStreams_data() {
     // Not the header, nor a field's name, as soon as it is longer than any of them.
     QTest::newRow("csv, endless first line") << "csv" << QByteArray(2 << 20, 'x')
         << "<stdin>:1: the first line must be the header name,filename,textid";
+    // A byte that begins no sequence is refused as it arrives, not held back for the next chunk.
+    QTest::newRow("csv, impossible byte last") << "csv" << "\xEF\xBB\xBF" + header + "a,b\xFF"
+        << "<stdin>:2: not valid UTF-8";
+    QTest::newRow("csv, impossible pair last") << "csv" << "\xEF\xBB\xBF" + header + "a,b\xE0\x80"
+        << "<stdin>:2: not valid UTF-8";
     QTest::newRow("json, endless field name") << "json" << "[{\"" + QByteArray(2 << 20, 'k')
         << "<stdin>:1: element 1: unknown field \"" + QString(40, u'k') + "…\"";
     // clang-format on
@@ -462,6 +674,16 @@ void TestLoaddef::fileNames_data() {
         << 2 << QByteArray() << "loaddef: big%1.def is 1073741825 bytes long; files of at most 1073741824 bytes are read.\n";
     QTest::newRow("check, line break") << "cp J \"$(printf 'a\\nb.def')\" && \"$LOADDEF\" check \"$(printf 'a\\nb.def')\""
         << 1 << QByteArray("a\\x0Ab.def: 1 bytes after the last whole record (offset 68); a save drops them\n") << "";
+    // A reader that stops early ends the export quietly, as it ends cat.
+    QTest::newRow("reader stops early") << "head -c 68000000 /dev/zero > B && { \"$LOADDEF\" export B; echo \"status $?\" >&2; } | head -1"
+        << 0 << QByteArray("name,filename,textid\n") << "status 0\n";
+    // The output is never the file being read, by any name.
+    QTest::newRow("export over its input") << "cp F G && \"$LOADDEF\" export F -o ./F; s=$?; cmp F G && exit $s"
+        << 2 << QByteArray() << "loaddef: ./F: the output is the input file; nothing was written\n";
+    QTest::newRow("export over a hard link") << "cp F G && ln F H && \"$LOADDEF\" export F -o H; s=$?; cmp F G && exit $s"
+        << 2 << QByteArray() << "loaddef: H: the output is the input file; nothing was written\n";
+    QTest::newRow("import over a symbolic link") << "printf 'name,filename,textid\\n' > in.csv && ln -s in.csv L.csv && \"$LOADDEF\" import L.csv -o in.csv; s=$?; cat in.csv; exit $s"
+        << 2 << QByteArray("name,filename,textid\n") << "loaddef: in.csv: the output is the input file; nothing was written\n";
     // The name is always there, also when the system's text happens to hold it.
     QTest::newRow("name in the system's text, e") << "\"$LOADDEF\" show e" << 2 << QByteArray() << "loaddef: e" + missing;
     QTest::newRow("name in the system's text, 2") << "\"$LOADDEF\" show 2" << 2 << QByteArray() << "loaddef: 2" + missing;
@@ -597,9 +819,43 @@ void TestLoaddef::peakMemory() {
     QVERIFY2(peakKiB <= limitKiB, QByteArray::number(peakKiB) + " KiB");
 }
 
+void TestLoaddef::gitDiffShowsRecords_data() {
+    QTest::addColumn<QByteArray>("before");
+    QTest::addColumn<QByteArray>("after");
+    QTest::addColumn<QList<QByteArray>>("changed");
+    QTest::addColumn<QByteArray>("hunk");
+
+    QByteArray rows;
+    for (int i = 0; i < 20; ++i)
+        rows += record("m" + QByteArray::number(i), "load_" + QByteArray::number(i) + ".tga",
+                       quint32(100 + i));
+    // A much longer name in one record: the lines of the others stay as they were.
+    QByteArray longer = rows;
+    longer.replace(5 * 68, 32, QByteArray(32, 'L'));
+    // A byte after a terminator, which the editor never shows, is still a change to the file.
+    QByteArray hidden = rows;
+    hidden[5 * 68 + 20] = 'h';
+    // clang-format off
+    QTest::newRow("longer name") << rows << longer
+        << QList<QByteArray>{"-m5\tload_5.tga\t105", "+" + QByteArray(32, 'L') + "\tload_5.tga\t105"}
+        << QByteArray("@@ -6 +6 @@");
+    QTest::newRow("byte after a terminator") << rows << hidden
+        << QList<QByteArray>{"-m5\tload_5.tga\t105", "+m5" + QByteArray("\\x00").repeated(18) + "h\tload_5.tga\t105"}
+        << QByteArray("@@ -6 +6 @@");
+    QTest::newRow("part record") << rows + "ab" << rows + "ac"
+        << QList<QByteArray>{"-part record: \\x61\\x62", "+part record: \\x61\\x63"}
+        << QByteArray("@@ -21 +21 @@");
+    // clang-format on
+}
+
 // The recipe in the README: git shows a changed load.def as `loaddef show --plain` lines, and
 // a changed record as its own line only.
 void TestLoaddef::gitDiffShowsRecords() {
+    QFETCH(QByteArray, before);
+    QFETCH(QByteArray, after);
+    QFETCH(QList<QByteArray>, changed);
+    QFETCH(QByteArray, hunk);
+
     const QString git = QStandardPaths::findExecutable("git");
     if (git.isEmpty())
         QSKIP("git is not installed");
@@ -616,11 +872,7 @@ void TestLoaddef::gitDiffShowsRecords() {
             return QByteArray("git failed: " + p.readAllStandardError());
         return p.readAllStandardOutput();
     };
-    QByteArray rows;
-    for (int i = 0; i < 20; ++i)
-        rows += record("m" + QByteArray::number(i), "load_" + QByteArray::number(i) + ".tga",
-                       quint32(100 + i));
-    writeBytes(path("load.def"), rows);
+    writeBytes(path("load.def"), before);
     writeBytes(path(".gitattributes"), "*.def diff=loaddef\n");
     for (const QStringList &args :
          {QStringList{"init", "-q"},
@@ -630,18 +882,15 @@ void TestLoaddef::gitDiffShowsRecords() {
           {"add", "."},
           {"commit", "-q", "-m", "first"}})
         QCOMPARE(run(args).left(11), QByteArray());
-    // A much longer name in one record: the lines of the others stay as they were.
-    rows.replace(5 * 68, 32, QByteArray(32, 'L'));
-    writeBytes(path("load.def"), rows);
+    writeBytes(path("load.def"), after);
     const QByteArray diff = run({"diff", "-U0"});
-    QList<QByteArray> changed;
+    QList<QByteArray> lines;
     for (const QByteArray &line : diff.split('\n'))
         if ((line.startsWith('-') || line.startsWith('+')) && !line.startsWith("---") &&
             !line.startsWith("+++"))
-            changed += line;
-    QCOMPARE(changed, (QList<QByteArray>{"-m5\tload_5.tga\t105",
-                                         "+" + QByteArray(32, 'L') + "\tload_5.tga\t105"}));
-    QVERIFY2(diff.contains("@@ -6 +6 @@"), diff.constData());
+            lines += line;
+    QCOMPARE(lines, changed);
+    QVERIFY2(diff.contains(hunk), diff.constData());
 }
 
 void TestLoaddef::showAndCheck_data() {
@@ -649,8 +898,11 @@ void TestLoaddef::showAndCheck_data() {
     QTest::addColumn<QByteArray>("file");
     QTest::addColumn<int>("exitCode");
     QTest::addColumn<QByteArray>("out");
+    QTest::addColumn<QByteArray>("err");
 
     QByteArray junk = record("ab", "c.tga", 1);
+    const QByteArray dropped =
+        "loaddef: F: 4 bytes after the last whole record (offset 136); a save drops them\n";
     junk.replace(5, 2, "zz");
     QByteArray greekGap = record("\xE1\xD2", "", 5);
 
@@ -661,37 +913,64 @@ void TestLoaddef::showAndCheck_data() {
                       "2  Zamęk, \"stary\"                    a,b.tga                4294967295\n"
                       "3  AAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAA  line\\x0d\\x0abreak\\x81           0\n"
                       "4  tab\\x09here\\x01                   back\\slash             2147483648\n"
-                      "5                                                                    7\n");
+                      "5                                                                    7\n")
+        << QByteArray();
     QTest::newRow("show, empty file")
-        << QStringList{"show"} << QByteArray() << 0 << QByteArray("#  Name  File name  Text ID\n");
-    QTest::newRow("check, clean") << QStringList{"check"} << awkwardFile() << 0 << QByteArray();
+        << QStringList{"show"} << QByteArray() << 0 << QByteArray("#  Name  File name  Text ID\n")
+        << QByteArray();
+    QTest::newRow("check, clean") << QStringList{"check"} << awkwardFile() << 0 << QByteArray()
+                                  << QByteArray();
     QTest::newRow("check, bytes after a terminator and a part record")
         << QStringList{"check"} << record("ok", "", 1) + junk + "tail" << 1
         << QByteArray("F: record 2, name: 2 non-zero bytes after the text's terminating zero; a "
                       "save clears them\n"
-                      "F: 4 bytes after the last whole record (offset 136); a save drops them\n");
+                      "F: 4 bytes after the last whole record (offset 136); a save drops them\n")
+        << QByteArray();
     QTest::newRow("check, byte without a character")
         << QStringList{"check", "--codepage", "windows-1253"} << greekGap << 1
         << QByteArray("F: record 1, name: byte 0xd2 has no character in the windows-1253 code "
-                      "page\n");
+                      "page\n")
+        << QByteArray();
     // The \xNN of a control character is its byte in the file, where a code page puts it.
     QTest::newRow("show, IBM866 controls")
         << QStringList{"show", "--codepage", "IBM866"} << record("\x1A\x1C\x7F", "", 1) << 0
         << QByteArray("#  Name          File name  Text ID\n"
-                      "1  \\x1a\\x1c\\x7f                   1\n");
+                      "1  \\x1a\\x1c\\x7f                   1\n")
+        << QByteArray();
     QTest::newRow("show --plain")
         << QStringList{"show", "--plain"} << awkwardFile() << 0
         << QByteArray("m01\tm01.tga\t1\n"
                       "Zamęk, \"stary\"\ta,b.tga\t4294967295\n"
                       "AAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAA\tline\\x0d\\x0abreak\\x81\t0\n"
-                      "tab\\x09here\\x01\tback\\slash\t2147483648\n"
-                      "\t\t7\n");
+                      "tab\\x09here\\x01\tback\\\\slash\t2147483648\n"
+                      "\t\t7\n")
+        << QByteArray();
+    // Each line reads back to one record only, bytes the editor does not show included.
+    QTest::newRow("show --plain, a tab and its escape")
+        << QStringList{"show", "--plain"} << record("x\\x09", "", 1) + record("x\t", "", 1) << 0
+        << QByteArray("x\\\\x09\t\t1\n"
+                      "x\\x09\t\t1\n")
+        << QByteArray();
+    QTest::newRow("show --plain, bytes after a terminator and a part record")
+        << QStringList{"show", "--plain"} << record("ok", "", 1) + junk + "tail" << 0
+        << QByteArray("ok\t\t1\n"
+                      "ab\\x00\\x00\\x00zz\tc.tga\t1\n"
+                      "part record: \\x74\\x61\\x69\\x6c\n")
+        << dropped;
+    // The table shows what a save keeps, and says what it would not.
+    QTest::newRow("show, part record")
+        << QStringList{"show"} << record("ok", "", 1) + junk + "tail" << 0
+        << QByteArray("#  Name  File name  Text ID\n"
+                      "1  ok                     1\n"
+                      "2  ab    c.tga            1\n")
+        << dropped;
     QTest::newRow("show --plain, empty file")
-        << QStringList{"show", "--plain"} << QByteArray() << 0 << QByteArray();
+        << QStringList{"show", "--plain"} << QByteArray() << 0 << QByteArray() << QByteArray();
     QTest::newRow("show, byte without a character")
         << QStringList{"show", "--codepage", "windows-1253"} << greekGap << 0
         << QByteArray("#  Name   File name  Text ID\n"
-                      "1  α\\xd2                   5\n");
+                      "1  α\\xd2                   5\n")
+        << QByteArray();
 }
 
 void TestLoaddef::showAndCheck() {
@@ -699,12 +978,13 @@ void TestLoaddef::showAndCheck() {
     QFETCH(QByteArray, file);
     QFETCH(int, exitCode);
     QFETCH(QByteArray, out);
+    QFETCH(QByteArray, err);
 
     writeBytes(path("F"), file);
     QDir::setCurrent(m_dir->path());
     args.insert(1, "F");
     const Result r = loaddef(args);
-    QCOMPARE(r.err, QByteArray());
+    QCOMPARE(r.err, err);
     QCOMPARE(r.out, out);
     QCOMPARE(r.exitCode, exitCode);
 }
@@ -731,6 +1011,10 @@ void TestLoaddef::usageErrors_data() {
     QTest::newRow("output twice")      << QStringList{"export", "F", "-o", "G", "-o", "H"} << "-o is given more than once";
     QTest::newRow("format twice")      << QStringList{"export", "F", "--format", "csv", "--format", "json", "-o", "G"} << "--format is given more than once";
     QTest::newRow("help-all")          << QStringList{"--help-all"}                       << "Unknown option 'help-all'.";
+    QTest::newRow("excel for import")  << QStringList{"import", "F.csv", "-o", "G", "--excel"} << "--excel does not apply to import";
+    QTest::newRow("excel and json")    << QStringList{"export", "F", "--excel", "--format", "json"} << "--excel writes CSV, not json";
+    QTest::newRow("encoding for export") << QStringList{"export", "F", "--encoding", "UTF-8"}  << "--encoding does not apply to export";
+    QTest::newRow("unknown encoding")  << QStringList{"import", "F.csv", "-o", "G", "--encoding", "UTF-32"} << "unknown encoding \"UTF-32\": use UTF-8, UTF-16LE, UTF-16BE or a code page of one byte per character";
     QTest::newRow("plain for check")   << QStringList{"check", "F", "--plain"}            << "--plain does not apply to check";
     QTest::newRow("odd command")       << QStringList{"\x1B[2J" + QString(50, u'c'), "F"}  << "unknown command \"\\x1B[2J" + QString(36, u'c') + "…\"";
     // clang-format on

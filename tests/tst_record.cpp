@@ -60,33 +60,45 @@ void TestRecord::encodeText_data() {
     QTest::addColumn<QString>("text");
     QTest::addColumn<int>("result");
     QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QString>("message");
 
     const auto ok = int(EncodeResult::Ok);
     const auto unencodable = int(EncodeResult::Unencodable);
-    QTest::newRow("empty is 32 zeros") << "" << ok << QByteArray(32, '\0');
-    QTest::newRow("zero-filled") << "abc" << ok << field("abc");
-    QTest::newRow("32 characters fill the field") << QString(32, u'z') << ok << QByteArray(32, 'z');
-    QTest::newRow("Polish letters") << QString::fromUtf8("żółć") << ok << field("\xBF\xF3\xB3\xE6");
-    QTest::newRow("33 characters")
-        << QString(33, u'z') << int(EncodeResult::TooLong) << QByteArray();
-    QTest::newRow("euro sign is 0x80") << QString::fromUtf8("€") << ok << field("\x80");
-    QTest::newRow("CJK") << QString::fromUtf8("a日") << unencodable << QByteArray();
-    QTest::newRow("a with grave, no best fit")
-        << QString::fromUtf8("à") << unencodable << QByteArray();
-    QTest::newRow("emoji") << QString::fromUtf8("😀") << unencodable << QByteArray();
-    QTest::newRow("zero character")
-        << QString::fromUtf16(u"a\0b", 3) << unencodable << QByteArray();
+    const QString notIn = QStringLiteral("cannot be stored in the windows-1250 code page");
+    // clang-format off
+    QTest::newRow("empty is 32 zeros") << "" << ok << QByteArray(32, '\0') << QString();
+    QTest::newRow("zero-filled") << "abc" << ok << field("abc") << QString();
+    QTest::newRow("32 characters fill the field") << QString(32, u'z') << ok << QByteArray(32, 'z') << QString();
+    QTest::newRow("Polish letters") << QString::fromUtf8("żółć") << ok << field("\xBF\xF3\xB3\xE6") << QString();
+    QTest::newRow("33 characters") << QString(33, u'z') << int(EncodeResult::TooLong) << QByteArray()
+        << "\"" + QString(33, u'z') + "\" does not fit in 32 bytes";
+    // The text is put in the message once, as it stands: a "%" in it is not a placeholder.
+    QTest::newRow("33 characters with a percent sign") << "%1" + QString(31, u'z') << int(EncodeResult::TooLong) << QByteArray()
+        << "\"%1" + QString(31, u'z') + "\" does not fit in 32 bytes";
+    QTest::newRow("euro sign is 0x80") << QString::fromUtf8("€") << ok << field("\x80") << QString();
+    QTest::newRow("CJK") << QString::fromUtf8("a日") << unencodable << QByteArray()
+        << QString::fromUtf8("the character \"日\" ") + notIn;
+    QTest::newRow("a with grave, no best fit") << QString::fromUtf8("à") << unencodable << QByteArray()
+        << QString::fromUtf8("the character \"à\" ") + notIn;
+    QTest::newRow("emoji") << QString::fromUtf8("😀") << unencodable << QByteArray()
+        << QString::fromUtf8("the character \"😀\" ") + notIn;
+    QTest::newRow("zero character") << QString::fromUtf16(u"a\0b", 3) << unencodable << QByteArray()
+        << "a zero character " + notIn;
+    // clang-format on
 }
 
 void TestRecord::encodeText() {
     QFETCH(QString, text);
     QFETCH(int, result);
     QFETCH(QByteArray, bytes);
+    QFETCH(QString, message);
 
     QByteArray out(kTextFieldSize, '\x55');
     QCOMPARE(int(encodeTextField(text, out.data())), result);
     if (result == int(EncodeResult::Ok))
         QCOMPARE(out, bytes);
+    else
+        QCOMPARE(encodeErrorText(EncodeResult(result), text), message);
     // The UTF-8 shortcut gives the same answer.
     QByteArray fromUtf8(kTextFieldSize, '\x55');
     QCOMPARE(int(encodeTextFieldUtf8(text.toUtf8(), fromUtf8.data())), result);

@@ -10,11 +10,11 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-ByteForms csvForms(const CodePage &page) {
+ByteForms csvForms(const CodePage &page, char separator) {
     ByteForms forms = makeByteForms(page, {});
     for (ByteForm &f : forms) {
         const char c = f.size == 1 ? f.bytes[0] : '\0';
-        f.special = c == ',' || c == '"' || c == '\r' || c == '\n';
+        f.special = c == separator || c == '"' || c == '\r' || c == '\n';
         f.quote = c == '"';
     }
     return forms;
@@ -44,10 +44,14 @@ void putField(Writer &out, QByteArrayView bytes, const ByteForms &forms) {
 }
 
 // Reads RFC 4180 records as they arrive. Lines may end in CRLF, LF or CR; line numbers count
-// them all, so a message points where an editor shows the line.
+// them all, so a message points where an editor shows the line. The separator is the one the
+// header uses: a comma, or as spreadsheets write in other locales a semicolon or a tab.
 class CsvReader : TextReader {
 public:
-    CsvReader(TextInput &in, const QString &source) : TextReader(in, source) {}
+    CsvReader(TextInput &in, const QString &source) : TextReader(in, source) {
+        for (const char c : {',', ';', '\t', '\n', '\r', '"'})
+            m_ends[static_cast<unsigned char>(c)] = true;
+    }
 
     // False at the end of the text. Blank lines are skipped: no record is blank.
     bool next() {
@@ -60,19 +64,24 @@ public:
             return false;
         m_recordLine = m_line;
         m_count = 0;
+        m_blank = true;
         for (;;) {
             // Fields beyond the third are read only to be counted.
             FieldText &field = m_count < 3 ? m_fields[m_count] : m_extra;
             field.clear(m_count == 2);
+            if (m_count < 3)
+                m_fieldLines[m_count] = m_line;
             ++m_count;
             if (peek() == '"')
                 quoted(field);
             else
                 unquoted(field);
+            m_blank = m_blank && field.isEmpty();
             c = peek();
             if (c < 0)
                 return true;
-            if (c == ',') {
+            if (isSeparator(c)) {
+                takeSeparator(static_cast<char>(c));
                 ++m_in.position;
                 continue;
             }
@@ -82,21 +91,45 @@ public:
     }
 
     int count() const { return m_count; }
+    // Every field empty, as a spreadsheet writes a row it holds no text in.
+    bool blank() const { return m_blank; }
     const FieldText (&fields() const)[3] { return m_fields; }
     qsizetype recordLine() const { return m_recordLine; }
     void readHeader() {
         m_inHeader = true;
-        if (!next() || m_count != 3 || !(m_fields[0] == "name"_L1) ||
-            !(m_fields[1] == "filename"_L1) || !(m_fields[2] == "textid"_L1))
+        if (!next() || m_count != 3)
             raiseHeader();
+        for (int i = 0; i < 3; ++i)
+            if (m_fields[i].isOverlong() ||
+                m_fields[i].toString().trimmed().compare(QLatin1StringView(kFieldNames[i]),
+                                                         Qt::CaseInsensitive) != 0)
+                raiseHeader();
         m_inHeader = false;
     }
     QString where() const { return location(m_source, m_recordLine); }
+    // Where a field starts, which is after the record's first line when a field before it holds
+    // a line break.
+    QString fieldWhere(int cell) const {
+        return QStringLiteral("%1: %2").arg(location(m_source, m_fieldLines[cell]),
+                                            QLatin1StringView(kFieldNames[cell]));
+    }
     [[noreturn]] void raiseHeader() const {
         raiseAt(where(), QStringLiteral("the first line must be the header name,filename,textid"));
     }
 
 private:
+    bool isSeparator(int c) const {
+        return m_separator ? c == m_separator : c == ',' || c == ';' || c == '\t';
+    }
+    // The header's first separator is the text's.
+    void takeSeparator(char c) {
+        if (m_separator)
+            return;
+        m_separator = c;
+        for (const char other : {',', ';', '\t'})
+            m_ends[static_cast<unsigned char>(other)] = other == c;
+    }
+
     void skipLineEnd() {
         const bool cr = m_in.data()[m_in.position] == '\r';
         ++m_in.position;
@@ -117,8 +150,7 @@ private:
             const char *data = m_in.data();
             const qsizetype start = m_in.position, limit = m_in.limit();
             qsizetype p = start;
-            while (p < limit && data[p] != ',' && data[p] != '\n' && data[p] != '\r' &&
-                   data[p] != '"')
+            while (p < limit && !m_ends[static_cast<unsigned char>(data[p])])
                 ++p;
             field.append(data + start, p - start);
             m_in.position = p;
@@ -161,7 +193,7 @@ private:
                 ++m_in.position;
                 continue;
             }
-            if (c >= 0 && c != ',' && c != '\n' && c != '\r')
+            if (c >= 0 && !isSeparator(c) && c != '\n' && c != '\r')
                 raiseAt(location(m_source, m_line), QStringLiteral("text after a closing quote"));
             return;
         }
@@ -169,24 +201,36 @@ private:
 
     FieldText m_fields[3];
     FieldText m_extra;
+    qsizetype m_fieldLines[3] = {1, 1, 1};
     int m_count = 0;
+    bool m_blank = true;
+    char m_separator = 0;
+    std::array<bool, 256> m_ends{};
     qsizetype m_recordLine = 1;
     bool m_inHeader = false;
 };
 
 } // namespace
 
-void exportCsv(QByteArrayView records, const CodePage &page, Writer &out) {
-    const ByteForms forms = csvForms(page);
-    out.put("name,filename,textid\n");
+void exportCsv(QByteArrayView records, const CodePage &page, char separator, QByteArrayView lineEnd,
+               Writer &out) {
+    const ByteForms forms = csvForms(page, separator);
+    const QByteArrayView sep(&separator, 1);
+    out.put("name");
+    out.put(sep);
+    out.put("filename");
+    out.put(sep);
+    out.put("textid");
+    out.put(lineEnd);
     for (const char *r = records.data(); r < records.data() + records.size(); r += kRecordSize) {
         putField(out, textFieldBytes(r, kNameField), forms);
-        out.put(",");
+        out.put(sep);
         putField(out, textFieldBytes(r, kFilenameField), forms);
         char digits[16];
-        const int length =
-            std::snprintf(digits, sizeof digits, ",%u\n", decodeTextid(r + kTextidField.offset));
+        const int length = std::snprintf(digits, sizeof digits, "%c%u", separator,
+                                         decodeTextid(r + kTextidField.offset));
         out.put(QByteArrayView(digits, length));
+        out.put(lineEnd);
     }
 }
 
@@ -196,11 +240,11 @@ QByteArray importCsv(TextInput &text, const CodePage &page, const QString &sourc
     // The shortest record is ",,0" at the end of the text.
     QByteArray records = roomForRecords(text, 3);
     const FieldWhere where = [&reader](int cell) {
-        return cell < 0 ? reader.where()
-                        : QStringLiteral("%1: %2").arg(reader.where(),
-                                                       QLatin1StringView(kFieldNames[cell]));
+        return cell < 0 ? reader.where() : reader.fieldWhere(cell);
     };
     while (reader.next()) {
+        if (reader.blank())
+            continue;
         if (reader.count() != 3)
             raiseAt(reader.where(),
                     QStringLiteral("expected 3 fields (name,filename,textid), found %1")

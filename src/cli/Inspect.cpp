@@ -21,6 +21,11 @@ struct ShownByte {
 };
 using ShownBytes = std::array<ShownByte, 256>;
 
+ShownByte hexForm(unsigned char byte) {
+    static const char kHex[] = "0123456789abcdef";
+    return {{'\\', 'x', kHex[byte >> 4], kHex[byte & 15]}, 4, 4};
+}
+
 // A byte's character in UTF-8, or \xNN for the byte itself when it has none or is a control
 // character: the byte, since the code page may put a control character on another byte.
 ShownBytes shownBytes(const CodePage &page) {
@@ -35,8 +40,7 @@ ShownBytes shownBytes(const CodePage &page) {
             s.size = static_cast<quint8>(utf8.size());
             s.width = 1;
         } else {
-            static const char kHex[] = "0123456789abcdef";
-            s = {{'\\', 'x', kHex[b >> 4], kHex[b & 15]}, 4, 4};
+            s = hexForm(byte);
         }
     }
     return shown;
@@ -86,22 +90,48 @@ char *putNumber(char *p, quint64 value, int width) {
     return p + digits;
 }
 
+// A text field as --plain shows it: the text, then, when anything but zeros follows its
+// terminator, \x00 and the bytes up to the last of them, so that no byte of the field can change
+// without changing the line.
+char *putPlainField(char *p, const char *record, FieldLayout field, const ShownBytes &shown) {
+    const QByteArrayView text = textFieldBytes(record, field);
+    p = putShown(p, text, shown);
+    qsizetype end = field.size;
+    while (end > text.size() && record[field.offset + end - 1] == 0)
+        --end;
+    return putShown(p, QByteArrayView(record + field.offset + text.size(), end - text.size()),
+                    shown);
+}
+
 } // namespace
 
 void showMissions(QByteArrayView file, const CodePage &page, ShowForm form, Writer &out) {
-    const ShownBytes shown = shownBytes(page);
+    ShownBytes shown = shownBytes(page);
     const qsizetype count = file.size() / kRecordSize;
     // The widest field, for a row of up to 32 bytes of four characters each.
     constexpr qsizetype kMaxLine = 24 + 2 * kTextFieldSize * 4 + 32;
     if (form == ShowForm::Plain) {
+        // Every line must read back to one record only: a backslash of the text itself is
+        // doubled, so that it cannot be taken for the start of an \xNN.
+        shown[static_cast<unsigned char>('\\')] = {{'\\', '\\'}, 2, 2};
+        shown[0] = hexForm(0);
         for (qsizetype i = 0; i < count; ++i) {
             const char *r = file.data() + i * kRecordSize;
             out.reserve(kMaxLine);
-            char *p = putShown(out.cursor(), textFieldBytes(r, kNameField), shown);
+            char *p = putPlainField(out.cursor(), r, kNameField, shown);
             *p++ = '\t';
-            p = putShown(p, textFieldBytes(r, kFilenameField), shown);
+            p = putPlainField(p, r, kFilenameField, shown);
             *p++ = '\t';
             p = putNumber(p, decodeTextid(r + kTextidField.offset), 0);
+            *p++ = '\n';
+            out.advance(p);
+        }
+        // A line without tabs, which no record's line is.
+        if (const QByteArrayView tail = file.sliced(count * kRecordSize); !tail.isEmpty()) {
+            out.reserve(16 + tail.size() * 4);
+            char *p = std::copy_n("part record: ", 13, out.cursor());
+            for (const char b : tail)
+                p = std::copy_n(hexForm(static_cast<unsigned char>(b)).bytes, 4, p);
             *p++ = '\n';
             out.advance(p);
         }
@@ -167,10 +197,17 @@ bool checkMissions(QByteArrayView file, const CodePage &page, const QString &pre
                 report(message);
         }
     }
-    if (const qsizetype tail = file.size() % kRecordSize; tail != 0)
-        report(QStringLiteral("%1 bytes after the last whole record (offset %2); a save drops them")
-                   .arg(QString::number(tail), QString::number(count * kRecordSize)));
+    if (const QString finding = partRecordFinding(file.size()); !finding.isNull())
+        report(finding);
     return found;
+}
+
+QString partRecordFinding(qint64 fileSize) {
+    const qint64 tail = fileSize % kRecordSize;
+    if (tail == 0)
+        return {};
+    return QStringLiteral("%1 bytes after the last whole record (offset %2); a save drops them")
+        .arg(QString::number(tail), QString::number(fileSize - tail));
 }
 
 } // namespace qle

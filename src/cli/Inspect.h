@@ -26,4 +26,8 @@ void showMissions(QByteArrayView file, const CodePage &page, ShowForm form, Writ
 // character for. Returns whether it found anything.
 bool checkMissions(QByteArrayView file, const CodePage &page, const QString &prefix, Writer &out);
 
+// "N bytes after the last whole record (offset M); a save drops them" for a file of a size that is
+// not a whole number of records, else a null string.
+QString partRecordFinding(qint64 fileSize);
+
 } // namespace qle

@@ -6,6 +6,8 @@
 #include "platform/FileIO.h"
 #include "platform/SysUtils.h"
 
+#include <QStringEncoder>
+
 #include <algorithm>
 
 namespace qle {
@@ -23,8 +25,19 @@ Writer::Writer(int fd) : m_fd(fd) {
 void Writer::flush() {
     if (m_fd < 0 || m_used == 0)
         return;
-    writeFully(m_fd, QByteArrayView(m_bytes.constData(), m_used));
+    const QByteArrayView bytes(m_bytes.constData(), m_used);
+    // A step never ends inside a character, so each flush converts whole ones.
+    writeFully(m_fd, m_utf16 ? QByteArrayView(encoded(bytes)) : bytes);
     m_used = 0;
+}
+
+QByteArray Writer::take() {
+    m_bytes.truncate(m_used);
+    return m_utf16 ? encoded(m_bytes) : std::move(m_bytes);
+}
+
+QByteArray Writer::encoded(QByteArrayView utf8) const {
+    return QStringEncoder(QStringConverter::Utf16LE).encode(decodeUtf8(utf8));
 }
 
 void Writer::makeRoom(qsizetype extra) {
@@ -134,6 +147,13 @@ void FieldText::appendTextidByte(char c) {
 void FieldText::append(QChar c) {
     if (m_overlong)
         return;
+    // An escaped digit, blank or sign of a text ID counts as the byte it stands for, so that it
+    // is kept by the same rules as one written out.
+    if (m_textid && !m_wide && c.unicode() < 0x80) {
+        const char byte = static_cast<char>(c.unicode());
+        append(&byte, 1);
+        return;
+    }
     if (!m_wide) {
         m_wideText = decodeUtf8(utf8());
         m_wide = true;
@@ -173,26 +193,7 @@ void appendRecord(QByteArray &records, const FieldText (&texts)[3], const CodePa
                                                   : encodeTextFieldUtf8(text.utf8(), out, page);
         if (result == EncodeResult::Ok)
             continue;
-        const QString whole = text.toString();
-        const qsizetype at = firstUnstorable(whole, page);
-        QString why;
-        if (result == EncodeResult::TooLong || at < 0) {
-            why = QStringLiteral("\"%1\" does not fit in %2 bytes")
-                      .arg(quoteText(whole), QString::number(kTextFieldSize));
-        } else {
-            // A character beyond the BMP is two UTF-16 units; show it whole.
-            const qsizetype length = at + 1 < whole.size() && whole[at].isHighSurrogate() &&
-                                             whole[at + 1].isLowSurrogate()
-                                         ? 2
-                                         : 1;
-            why = whole[at].isNull()
-                      ? QStringLiteral("a zero character cannot be stored in the %1 code page")
-                            .arg(quoteText(page.name()))
-                      : QStringLiteral("the character \"%1\" cannot be stored in the %2 code page")
-                            .arg(quoteText(QStringView(whole).sliced(at, length)),
-                                 quoteText(page.name()));
-        }
-        raiseAt(where(cell), why);
+        raiseAt(where(cell), encodeErrorText(result, text.toString(), page, quoteText));
     }
     const FieldText &id = texts[2];
     quint32 textid = 0;
@@ -206,9 +207,7 @@ void appendRecord(QByteArray &records, const FieldText (&texts)[3], const CodePa
         textid = ascii ? StrToTextid(QLatin1StringView(utf8.data(), utf8.size()))
                        : StrToTextid(id.toString());
     } catch (const EConvertError &) {
-        raiseAt(
-            where(2),
-            QStringLiteral("''%1'' is not a valid integer value").arg(quoteText(id.toString())));
+        raiseAt(where(2), invalidIntegerText(quoteText(id.toString())));
     }
     encodeTextid(textid, record + kTextidField.offset);
     if (records.size() + kRecordSize > records.capacity()) {
@@ -227,7 +226,7 @@ bool TextReader::fill() {
     if (m_in.more())
         return true;
     if (m_in.invalid())
-        raiseAt(location(m_source, m_line), QStringLiteral("not valid UTF-8"));
+        raiseAt(location(m_source, m_line), m_in.whyInvalid());
     return false;
 }
 
@@ -243,35 +242,34 @@ void exportMissions(QByteArrayView records, InterchangeFormat format, const Code
                     whole.data() + i * kRecordSize, i, cell, page);
                 !message.isNull())
                 throw EConvertError(message);
-    if (format == InterchangeFormat::Csv)
-        interchange::exportCsv(whole, page, out);
-    else
+    if (format == InterchangeFormat::Json) {
         interchange::exportJson(whole, page, out);
+    } else if (format == InterchangeFormat::ExcelCsv) {
+        out.setUtf16();
+        out.put("\xEF\xBB\xBF");
+        interchange::exportCsv(whole, page, '\t', "\r\n", out);
+    } else {
+        interchange::exportCsv(whole, page, ',', "\n", out);
+    }
 }
 
 QByteArray exportMissions(QByteArrayView records, InterchangeFormat format, const CodePage &page) {
     // Texts in a real file are shorter than their fields: the file's size is usually enough.
-    Writer out(records.size() * (format == InterchangeFormat::Csv ? 1 : 2) + 64);
+    Writer out(records.size() * (format == InterchangeFormat::Json ? 2 : 1) + 64);
     exportMissions(records, format, page, out);
     return out.take();
 }
 
 QByteArray importMissions(TextInput &text, InterchangeFormat format, const CodePage &page,
                           const QString &source) {
-    // A byte order mark is allowed before either format, as spreadsheets write one; anywhere
-    // else U+FEFF is a character like any other.
-    while (text.limit() - text.position < 3 && text.more()) {
-    }
-    if (QByteArrayView(text.data() + text.position, text.limit() - text.position)
-            .startsWith("\xEF\xBB\xBF"))
-        text.position += 3;
-    return format == InterchangeFormat::Csv ? interchange::importCsv(text, page, source)
-                                            : interchange::importJson(text, page, source);
+    return format == InterchangeFormat::Json ? interchange::importJson(text, page, source)
+                                             : interchange::importCsv(text, page, source);
 }
 
 QByteArray importMissions(QByteArrayView text, InterchangeFormat format, const CodePage &page,
                           const QString &source, qsizetype chunk) {
     TextInput input(text, chunk);
+    input.setEncoding({TextEncoding::Detect, &page});
     return importMissions(input, format, page, source);
 }
 

@@ -15,7 +15,10 @@ class TextInput;
 // Text forms of a mission list for spreadsheets, scripts and diffs, both UTF-8.
 //   CSV:  header "name,filename,textid", RFC 4180 quoting, one line per record.
 //   JSON: an array of {"name": "...", "filename": "...", "textid": <number>}.
-enum class InterchangeFormat { Csv, Json };
+//   Excel CSV: what Excel opens by a double-click in any locale: UTF-16 LE with a byte order
+//   mark, tab-separated, CRLF line ends, cells quoted as spreadsheets quote them. Written only;
+//   import reads it as CSV.
+enum class InterchangeFormat { Csv, Json, ExcelCsv };
 
 // Where a command's text goes: collected in one block, or written to a descriptor a chunk at a
 // time as it is made, so that the output of a large file never has to fit in memory. Callers
@@ -31,6 +34,8 @@ public:
     }
     char *cursor() { return m_bytes.data() + m_used; }
     void advance(char *to) { m_used = to - m_bytes.data(); }
+    // What is written from here on is UTF-8 that reaches the output as UTF-16 LE.
+    void setUtf16() { m_utf16 = true; }
     void put(QByteArrayView s) {
         reserve(s.size());
         std::memcpy(cursor(), s.data(), static_cast<size_t>(s.size()));
@@ -38,17 +43,16 @@ public:
     }
     // Writes what is collected to the descriptor.
     void flush();
-    QByteArray take() {
-        m_bytes.truncate(m_used);
-        return std::move(m_bytes);
-    }
+    QByteArray take();
 
 private:
     void makeRoom(qsizetype extra);
+    QByteArray encoded(QByteArrayView utf8) const;
 
     int m_fd = -1;
     QByteArray m_bytes;
     qsizetype m_used = 0;
+    bool m_utf16 = false;
 };
 
 // Whole records to text; a trailing part record is ignored, as the editor ignores it. Throws

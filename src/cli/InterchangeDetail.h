@@ -60,7 +60,8 @@ public:
         m_textid = textid;
     }
     void append(const char *bytes, qsizetype size) {
-        if (!m_wide && m_size + size <= (m_textid ? kTextidVerbatim : kKept)) {
+        // Once a text is cut, a short piece that arrives later must not be added behind the cut.
+        if (!m_wide && !m_overlong && m_size + size <= (m_textid ? kTextidVerbatim : kKept)) {
             std::memcpy(m_bytes.data() + m_size, bytes, static_cast<size_t>(size));
             m_size += size;
         } else {
@@ -70,6 +71,7 @@ public:
     void append(QChar c);
 
     bool isWide() const { return m_wide; }
+    bool isEmpty() const { return !m_overlong && (m_wide ? m_wideText.isEmpty() : m_size == 0); }
     bool isOverlong() const { return m_overlong; }
     QByteArrayView utf8() const { return QByteArrayView(m_bytes.data(), m_size); }
     const QString &wide() const { return m_wideText; }
@@ -115,8 +117,8 @@ class TextReader {
 protected:
     TextReader(TextInput &in, const QString &source) : m_in(in), m_source(source) {}
 
-    // Makes more bytes available; false at the end of the text. Bytes that are not UTF-8 are
-    // refused on the line where they stand.
+    // Makes more bytes available; false at the end of the text. Bytes that are not characters
+    // are refused on the line where they stand.
     bool fill();
 
     // The next byte, or -1 at the end of the text.
@@ -131,7 +133,9 @@ protected:
     qsizetype m_line = 1;
 };
 
-void exportCsv(QByteArrayView records, const CodePage &page, Writer &out);
+// `separator` between cells and `lineEnd` after each row, the header included.
+void exportCsv(QByteArrayView records, const CodePage &page, char separator, QByteArrayView lineEnd,
+               Writer &out);
 void exportJson(QByteArrayView records, const CodePage &page, Writer &out);
 QByteArray importCsv(TextInput &text, const CodePage &page, const QString &source);
 QByteArray importJson(TextInput &text, const CodePage &page, const QString &source);

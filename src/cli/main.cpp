@@ -8,6 +8,7 @@
 #include "format/CodePage.h"
 #include "missionlist/MissionList.h"
 #include "platform/FileIO.h"
+#include "platform/Paths.h"
 #include "platform/Process.h"
 #include "platform/SysUtils.h"
 
@@ -16,6 +17,7 @@
 #include <QFileInfo>
 
 #include <cerrno>
+#include <filesystem>
 #include <functional>
 #include <optional>
 #include <unistd.h>
@@ -23,6 +25,8 @@
 using namespace qle;
 
 namespace {
+
+void printError(const QString &message);
 
 constexpr int kExitFound = 1;
 constexpr int kExitError = 2;
@@ -32,6 +36,9 @@ struct UsageError {
     QString message;
 };
 
+// The reader of standard output stopped early, as `head` does: the job is done, as for `cat`.
+struct ReaderStopped {};
+
 [[noreturn]] void usage(const QString &message) {
     throw UsageError{message};
 }
@@ -39,6 +46,8 @@ struct UsageError {
 // The message of a failed read of standard input or write of standard output.
 [[noreturn]] void rethrowForStdio(int fd, const EOSError &e) {
     const bool in = fd == STDIN_FILENO;
+    if (!in && e.errorCode() == EPIPE)
+        throw ReaderStopped{};
     const QString name = in ? QStringLiteral("<stdin>") : QStringLiteral("<stdout>");
     if (standardStreamClosedAtStart(fd) && e.errorCode() == EBADF)
         throw EOSError(EBADF,
@@ -56,31 +65,30 @@ struct UsageError {
     throw EOSError(e.errorCode(), QStringLiteral("%1: %2").arg(displayName(path), e.message()));
 }
 
-// A load.def to read must be a regular file, as in the editor.
+// A load.def is read as the editor reads it, every byte kept: show and check report them all.
 QByteArray readLoadDef(const QString &path) {
     try {
-        qint64 size = 0;
-        FileHandle file = openRegularFileForReading(path, kMaxFileSize, &size);
-        QByteArray bytes(size, Qt::Uninitialized);
-        adviseHugePages(bytes.data(), size);
-        if (readFully(file.fd(), bytes.data(), size) != size)
-            throw EOSError(EIO, QStringLiteral("%1 ended early: it changed while it was being read")
-                                    .arg(displayName(path)));
-        file.close();
-        return bytes;
+        return readMissionFileBytes(path);
     } catch (const EOSError &e) {
         rethrowFor(path, e);
     }
 }
 
 // The text to import may come from anywhere a shell can point: standard input, a pipe, a FIFO.
-QByteArray importFrom(const QString &path, InterchangeFormat format, const CodePage &page) {
+QByteArray importFrom(const QString &path, InterchangeFormat format, const CodePage &page,
+                      TextEncoding encoding) {
     const QString source = path == kStdio ? QStringLiteral("<stdin>") : displayName(path);
     try {
         FileHandle file;
         if (path != kStdio)
             file = openForReading(path);
         TextInput input(path == kStdio ? STDIN_FILENO : file.fd());
+        if (encoding.kind == TextEncoding::Detect)
+            encoding.page = &page;
+        input.setEncoding(encoding, [&] {
+            printError(QStringLiteral("%1: not UTF-8, read in the %2 code page")
+                           .arg(source, quoteText(page.name())));
+        });
         QByteArray records = importMissions(input, format, page, source);
         file.close();
         return records;
@@ -115,6 +123,25 @@ void writeAll(const QString &path, QByteArrayView bytes) {
     }
 }
 
+// UTF-8 or UTF-16 by name, else a single-byte code page, which `page` then holds.
+TextEncoding encodingNamed(const QString &name, std::optional<CodePage> &page) {
+    const QString key = name.toUpper().remove(u'-').remove(u'_');
+    if (key == u"UTF8")
+        return {TextEncoding::Utf8};
+    if (key == u"UTF16LE")
+        return {TextEncoding::Utf16LE};
+    if (key == u"UTF16BE")
+        return {TextEncoding::Utf16BE};
+    try {
+        page = CodePage::load(name);
+    } catch (const EConvertError &) {
+        usage(QStringLiteral("unknown encoding \"%1\": use UTF-8, UTF-16LE, UTF-16BE or a code "
+                             "page of one byte per character")
+                  .arg(quoteText(name)));
+    }
+    return {TextEncoding::SingleByte, &*page};
+}
+
 InterchangeFormat formatNamed(const QString &name) {
     if (name == u"csv")
         return InterchangeFormat::Csv;
@@ -133,14 +160,36 @@ std::optional<InterchangeFormat> formatOfName(const QString &path) {
     return std::nullopt;
 }
 
+// Whether two names lead to one file, through links of either kind too.
+bool sameFile(const QString &a, const QString &b) {
+    const auto pathOf = [](const QString &name) {
+        const QByteArray bytes = encodePath(name);
+        return std::filesystem::path(
+            std::u8string(reinterpret_cast<const char8_t *>(bytes.constData()),
+                          static_cast<size_t>(bytes.size())));
+    };
+    std::error_code error;
+    return std::filesystem::equivalent(pathOf(a), pathOf(b), error) && !error;
+}
+
+// Writing the output over the input would destroy what is being read.
+void refuseOutputOverInput(const QString &input, const QString &output) {
+    if (input != kStdio && output != kStdio && sameFile(input, output))
+        throw EOSError(EINVAL,
+                       QStringLiteral("%1: the output is the input file; nothing was written")
+                           .arg(displayName(output)));
+}
+
 QString commandHelp() {
     return QStringLiteral(
         "Reads, checks and converts load.def mission lists.\n"
         "\n"
         "Commands:\n"
         "  show FILE [--plain]                 the missions as a table, or a line each\n"
-        "  export FILE [--format F] [-o OUT]   the missions as CSV (default) or JSON\n"
-        "  import IN -o FILE [--format F]      a load.def from CSV or JSON (IN may be -)\n"
+        "  export FILE [--format F] [-o OUT]   the missions as CSV (default) or JSON,\n"
+        "         [--excel]                    or as CSV that Excel opens in any locale\n"
+        "  import IN -o FILE [--format F]      a load.def from CSV or JSON (IN may be -),\n"
+        "         [--encoding NAME]            in any encoding a spreadsheet saves\n"
         "  check FILE                          what a save would change; exit status 1 if "
         "anything\n"
         "\n"
@@ -168,12 +217,22 @@ int run(const QStringList &arguments) {
         QStringLiteral("Single-byte code page of the texts in the file (default %1).")
             .arg(QLatin1StringView(CodePage::kEditorName)),
         QStringLiteral("NAME"), QLatin1StringView(CodePage::kEditorName));
+    const QCommandLineOption encodingOption(
+        QStringLiteral("encoding"),
+        QStringLiteral("For import: the text's encoding (UTF-8, UTF-16LE, UTF-16BE or a "
+                       "single-byte code page). When not given, a byte order mark says, else "
+                       "UTF-8, else the code page of --codepage."),
+        QStringLiteral("NAME"));
+    const QCommandLineOption excelOption(
+        QStringLiteral("excel"),
+        QStringLiteral("For export: CSV that Excel opens by a double-click in any locale "
+                       "(UTF-16 with a byte order mark, tab-separated, CRLF)."));
     const QCommandLineOption plainOption(
         QStringLiteral("plain"),
         QStringLiteral("For show: a line per record, its fields separated by tabs, no heading "
                        "(for diffs)."));
-    parser.addOptions(
-        {helpOption, versionOption, formatOption, outputOption, codepageOption, plainOption});
+    parser.addOptions({helpOption, versionOption, formatOption, outputOption, codepageOption,
+                       encodingOption, excelOption, plainOption});
     parser.addPositionalArgument(QStringLiteral("command"),
                                  QStringLiteral("show, export, import or check."));
     parser.addPositionalArgument(QStringLiteral("file"), QStringLiteral("The file to work on."));
@@ -199,7 +258,7 @@ int run(const QStringList &arguments) {
     }
     for (const auto &[option, name] :
          {std::pair{&outputOption, "-o"}, std::pair{&formatOption, "--format"},
-          std::pair{&codepageOption, "--codepage"}})
+          std::pair{&codepageOption, "--codepage"}, std::pair{&encodingOption, "--encoding"}})
         if (parser.values(*option).size() > 1)
             usage(QStringLiteral("%1 is given more than once").arg(QLatin1StringView(name)));
     if (parser.isSet(outputOption) && parser.value(outputOption).isEmpty())
@@ -224,6 +283,10 @@ int run(const QStringList &arguments) {
         usage(QStringLiteral("--format does not apply to %1").arg(command));
     if (!converts && parser.isSet(outputOption))
         usage(QStringLiteral("-o does not apply to %1").arg(command));
+    if (command != u"import" && parser.isSet(encodingOption))
+        usage(QStringLiteral("--encoding does not apply to %1").arg(command));
+    if (command != u"export" && parser.isSet(excelOption))
+        usage(QStringLiteral("--excel does not apply to %1").arg(command));
     if (command != u"show" && parser.isSet(plainOption))
         usage(QStringLiteral("--plain does not apply to %1").arg(command));
     if (file == kStdio && command != u"import")
@@ -249,18 +312,29 @@ int run(const QStringList &arguments) {
                                  "its name")
                       .arg(file == kStdio ? QStringLiteral("standard input") : displayName(file)));
         }
-        writeAll(parser.value(outputOption), importFrom(file, format, page));
+        std::optional<CodePage> textPage;
+        const TextEncoding encoding = parser.isSet(encodingOption)
+                                          ? encodingNamed(parser.value(encodingOption), textPage)
+                                          : TextEncoding{};
+        refuseOutputOverInput(file, parser.value(outputOption));
+        writeAll(parser.value(outputOption), importFrom(file, format, page, encoding));
         return 0;
     }
 
+    const QString output = parser.isSet(outputOption) ? parser.value(outputOption) : kStdio;
+    refuseOutputOverInput(file, output);
     const QByteArray bytes = readLoadDef(file);
     if (command == u"export") {
-        const QString output = parser.isSet(outputOption) ? parser.value(outputOption) : kStdio;
         InterchangeFormat format = InterchangeFormat::Csv;
         if (parser.isSet(formatOption))
             format = formatNamed(parser.value(formatOption));
         else if (const auto named = output == kStdio ? std::nullopt : formatOfName(output))
             format = *named;
+        if (parser.isSet(excelOption)) {
+            if (parser.isSet(formatOption) && format != InterchangeFormat::Csv)
+                usage(QStringLiteral("--excel writes CSV, not %1").arg(parser.value(formatOption)));
+            format = InterchangeFormat::ExcelCsv;
+        }
         try {
             if (output == kStdio)
                 writeStdout([&](Writer &out) { exportMissions(bytes, format, page, out); });
@@ -272,6 +346,10 @@ int run(const QStringList &arguments) {
         return 0;
     }
     if (command == u"show") {
+        // The rows shown are all a save keeps; the user hears of the rest here, not only from
+        // check.
+        if (const QString finding = partRecordFinding(bytes.size()); !finding.isNull())
+            printError(displayName(file) + QStringLiteral(": ") + finding);
         writeStdout([&](Writer &out) {
             showMissions(bytes, page, parser.isSet(plainOption) ? ShowForm::Plain : ShowForm::Table,
                          out);
@@ -314,6 +392,7 @@ int main(int argc, char *argv[]) {
     QCoreApplication::setApplicationName(QStringLiteral("loaddef"));
     QCoreApplication::setApplicationVersion(QStringLiteral(LOADEDIT_VERSION));
     ignoreFileSizeSignal();
+    ignoreBrokenPipeSignal();
     protectSavesFromSignals();
     try {
         // A double-click gives loaddef a console window of its own, which would close before its
@@ -328,6 +407,8 @@ int main(int argc, char *argv[]) {
         const int status = run(arguments);
         closeStdout();
         return status;
+    } catch (const ReaderStopped &) {
+        return 0;
     } catch (const UsageError &e) {
         printError(e.message + QStringLiteral(" (see loaddef --help)"));
     } catch (const Exception &e) {

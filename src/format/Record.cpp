@@ -77,22 +77,21 @@ EncodeResult encodeTextFieldUtf8(QByteArrayView utf8, char *field, const CodePag
     return EncodeResult::Ok;
 }
 
-QString encodeErrorText(EncodeResult result, QStringView text, const CodePage &page) {
-    if (result == EncodeResult::TooLong)
-        return QStringLiteral("\"%1\" does not fit in %2 bytes")
-            .arg(text.toString())
-            .arg(kTextFieldSize);
+QString encodeErrorText(EncodeResult result, QStringView text, const CodePage &page,
+                        QuoteText quote) {
+    const auto shown = [quote](QStringView t) { return quote ? quote(t) : t.toString(); };
     const qsizetype at = firstUnstorable(text, page);
-    if (at >= 0 && text[at].isNull())
+    if (result == EncodeResult::TooLong || at < 0)
+        return QStringLiteral("\"%1\" does not fit in %2 bytes")
+            .arg(shown(text), QString::number(kTextFieldSize));
+    if (text[at].isNull())
         return QStringLiteral("a zero character cannot be stored in the %1 code page")
-            .arg(page.name());
+            .arg(shown(page.name()));
     // A character beyond the BMP is two UTF-16 units; show it whole.
-    const qsizetype length = at >= 0 && at + 1 < text.size() && text[at].isHighSurrogate() &&
-                                     text[at + 1].isLowSurrogate()
-                                 ? 2
-                                 : 1;
+    const qsizetype length =
+        at + 1 < text.size() && text[at].isHighSurrogate() && text[at + 1].isLowSurrogate() ? 2 : 1;
     return QStringLiteral("the character \"%1\" cannot be stored in the %2 code page")
-        .arg(at >= 0 ? text.mid(at, length) : QStringView(), page.name());
+        .arg(shown(text.sliced(at, length)), shown(page.name()));
 }
 
 QString decodeUtf8(QByteArrayView utf8) {

@@ -51,9 +51,12 @@ EncodeResult encodeTextField(QStringView text, char *field,
 EncodeResult encodeTextFieldUtf8(QByteArrayView utf8, char *field,
                                  const CodePage &page = CodePage::editor());
 // Why a text was refused: "\"...\" does not fit in 32 bytes", or "the character \"x\" (or "a zero
-// character") cannot be stored in the <name> code page".
+// character") cannot be stored in the <name> code page". `quote` gives the form in which the
+// message shows the text and the code page's name (loaddef shortens and escapes them); by
+// default they are shown as they are.
+using QuoteText = QString (*)(QStringView);
 QString encodeErrorText(EncodeResult result, QStringView text,
-                        const CodePage &page = CodePage::editor());
+                        const CodePage &page = CodePage::editor(), QuoteText quote = nullptr);
 
 // UTF-8 to UTF-16 that keeps a leading U+FEFF: in a text it is a character like any other, and
 // QString::fromUtf8 would drop it unseen. Bytes that are not UTF-8 become U+FFFD.

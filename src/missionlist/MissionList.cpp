@@ -24,6 +24,12 @@ void reserveRows(MissionList &rows, qsizetype count) {
 
 constexpr std::array<int, MissionRow::kCellCount> kInlineOffset{0, 32, 64};
 
+[[noreturn]] void raiseEndedEarly(const QString &path, qint64 missing) {
+    throw EOSError(EIO,
+                   QStringLiteral("%1 ended %2 bytes early: it changed while it was being read.")
+                       .arg(QDir::toNativeSeparators(path), QString::number(missing)));
+}
+
 } // namespace
 
 MissionRow::MissionRow(QStringView name, QStringView filename, QStringView textid) {
@@ -197,15 +203,23 @@ MissionList readMissionFile(const QString &path) {
         const qint64 want = std::min(left, kChunk);
         const qint64 got = readFully(file.fd(), buffer.data(), want);
         if (got != want)
-            throw EOSError(EIO, QStringLiteral("%1 ended %2 bytes early: it changed while it was "
-                                               "being read.")
-                                    .arg(QDir::toNativeSeparators(path))
-                                    .arg(left - got));
+            raiseEndedEarly(path, left - got);
         appendDecodedMissions(rows, QByteArrayView(buffer.constData(), got));
         left -= got;
     }
     file.close();
     return rows;
+}
+
+QByteArray readMissionFileBytes(const QString &path) {
+    qint64 size = 0;
+    FileHandle file = openRegularFileForReading(path, kMaxFileSize, &size);
+    QByteArray bytes(size, Qt::Uninitialized);
+    adviseHugePages(bytes.data(), size);
+    if (const qint64 got = readFully(file.fd(), bytes.data(), size); got != size)
+        raiseEndedEarly(path, size - got);
+    file.close();
+    return bytes;
 }
 
 void writeMissionFile(const QString &path, const MissionList &rows) {

@@ -74,6 +74,9 @@ QByteArray encodeMissions(const MissionList &rows);
 // Reads a whole file. Throws EOSError for a file that cannot be read in full, so a caller never
 // sees a partial list.
 MissionList readMissionFile(const QString &path);
+// The whole file as it is, a part record at its end included, for tools that show every byte.
+// Throws as readMissionFile does.
+QByteArray readMissionFileBytes(const QString &path);
 
 // Encodes every row first, then replaces the file atomically: on any error the file is untouched.
 void writeMissionFile(const QString &path, const MissionList &rows);

@@ -21,5 +21,8 @@ bool standardStreamClosedAtStart(int fd);
 bool startedInOwnConsoleWindow();
 // Waits for a key to be pressed in the program's console.
 void waitForKeyPress();
+// A write to a pipe whose reader is gone fails with EPIPE instead of killing the process, so that
+// the program decides what a reader that stopped early means.
+void ignoreBrokenPipeSignal();
 
 } // namespace qle

@@ -3,6 +3,7 @@
 #include "Paths.h"
 
 #include <cerrno>
+#include <csignal>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -48,5 +49,9 @@ bool startedInOwnConsoleWindow() {
 }
 
 void waitForKeyPress() {}
+
+void ignoreBrokenPipeSignal() {
+    std::signal(SIGPIPE, SIG_IGN);
+}
 
 } // namespace qle

@@ -49,4 +49,8 @@ void waitForKeyPress() {
             return;
 }
 
+void ignoreBrokenPipeSignal() {
+    // Windows has no such signal: the write fails.
+}
+
 } // namespace qle

@@ -1,6 +1,7 @@
 #include "SysUtils.h"
 
 #include <optional>
+#include <type_traits>
 
 namespace qle {
 
@@ -62,10 +63,10 @@ template <typename View> std::optional<ParsedInteger> parseInteger(View text) {
 }
 
 template <typename View> [[noreturn]] void raiseConvertError(View text) {
-    throw EConvertError(QStringLiteral("''%1'' is not a valid integer value").arg(text));
+    throw EConvertError(invalidIntegerText(text.toString()));
 }
 
-template <typename View> quint32 toBits(View text, quint64 maxPositiveDecimal) {
+template <typename View> quint32 toBits(View text) {
     const auto parsed = parseInteger(text);
     if (!parsed)
         raiseConvertError(text);
@@ -81,19 +82,26 @@ template <typename View> quint32 toBits(View text, quint64 maxPositiveDecimal) {
             raiseConvertError(text);
         return 0u - static_cast<quint32>(m);
     }
-    if (m > maxPositiveDecimal)
+    if (m > 0xFFFFFFFFu)
         raiseConvertError(text);
     return static_cast<quint32>(m);
 }
 
 } // namespace
 
-quint32 StrToTextid(QStringView text) {
-    return toBits(text, 0xFFFFFFFF);
+quint32 StrToTextid(QAnyStringView text) {
+    return text.visit([](auto view) -> quint32 {
+        if constexpr (std::is_same_v<decltype(view), QUtf8StringView>) {
+            const QString wide = view.toString();
+            return toBits(QStringView(wide));
+        } else {
+            return toBits(view);
+        }
+    });
 }
 
-quint32 StrToTextid(QLatin1StringView text) {
-    return toBits(text, 0xFFFFFFFF);
+QString invalidIntegerText(QStringView shown) {
+    return QStringLiteral("''%1'' is not a valid integer value").arg(shown);
 }
 
 } // namespace qle

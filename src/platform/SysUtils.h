@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QAnyStringView>
 #include <QByteArray>
 #include <QLatin1StringView>
 #include <QString>
@@ -51,8 +52,11 @@ QString osErrorMessage(int code);
 // The text ID's conversion: optional leading spaces and sign, then decimal digits
 // (-2147483648..4294967295) or a hex number after "$", "x", "X", "0x" or "0X" (up to FFFFFFFF),
 // stored as their 32 bits, so that every text ID read from a file converts back. Throws
-// EConvertError with "''%s'' is not a valid integer value".
-quint32 StrToTextid(QStringView text);
-quint32 StrToTextid(QLatin1StringView text);
+// EConvertError with invalidIntegerText(text). Takes Latin-1 as well as UTF-16, so that a text ID
+// read as bytes is not widened first.
+quint32 StrToTextid(QAnyStringView text);
+
+// "''%s'' is not a valid integer value": `shown` is the text as the message shows it.
+QString invalidIntegerText(QStringView shown);
 
 } // namespace qle
