@@ -72,8 +72,9 @@ void appendDecodedMissions(MissionList &rows, QByteArrayView records);
 QByteArray encodeMissions(const MissionList &rows);
 
 // Reads a whole file. Throws EOSError for a file that cannot be read in full, so a caller never
-// sees a partial list.
-MissionList readMissionFile(const QString &path);
+// sees a partial list. The bytes after the last whole record, which a save will not write back,
+// are counted into partRecordBytes when it is given.
+MissionList readMissionFile(const QString &path, qint64 *partRecordBytes = nullptr);
 
 // Encodes every row first, then replaces the file atomically: on any error the file is untouched.
 void writeMissionFile(const QString &path, const MissionList &rows);

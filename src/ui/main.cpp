@@ -38,6 +38,7 @@ int main(int argc, char *argv[]) {
         break;
     }
 
+    keepNoSettings();
     QApplication app(argc, argv);
     nameApplication();
     qle::ignoreFileSizeSignal();
