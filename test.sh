@@ -10,6 +10,13 @@ export QT_QPA_PLATFORM=offscreen
 build_tree "$ROOT/build"
 build_tree "$ROOT/build-asan" -DCMAKE_BUILD_TYPE=Debug -DLOADEDIT_SANITIZE=ON
 
+# The suite runs in a home of its own (each test also gets one through tests/own_home.sh): nothing
+# it or Qt keeps between runs may reach the real home folder.
+TEST_HOME=$(mktemp -d "${TMPDIR:-/tmp}/loadedit-tests.XXXXXX")
+trap 'rm -rf "$TEST_HOME"' EXIT
+export HOME="$TEST_HOME" XDG_CONFIG_HOME="$TEST_HOME/.config" XDG_DATA_HOME="$TEST_HOME/.local/share"
+export XDG_CACHE_HOME="$TEST_HOME/.cache" XDG_STATE_HOME="$TEST_HOME/.local/state"
+
 echo "== tests (release build)"
 (cd "$ROOT/build" && ctest --output-on-failure -j"$(nproc)")
 echo "== tests (AddressSanitizer + UndefinedBehaviorSanitizer)"
