@@ -9,6 +9,7 @@
 #include <QMessageBox>
 #include <QProcess>
 #include <QPushButton>
+#include <QStandardPaths>
 #include <QTest>
 #include <QTimer>
 
@@ -63,6 +64,8 @@ private slots:
 void TestTitles::initTestCase() {
     if (QGuiApplication::platformName() != u"xcb")
         QSKIP("needs an X server (run under xvfb-run)");
+    QStandardPaths::setTestModeEnabled(true);
+    keepNoSettings();
     nameApplication();
 }
 
