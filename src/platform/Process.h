@@ -15,4 +15,9 @@ QStringList programArguments(int argc, char *argv[]);
 void holdClosedStandardStreams();
 bool standardStreamClosedAtStart(int fd);
 
+// Whether text written to standard output reaches anyone: always on POSIX. A Windows window
+// program has no console, so only when it was started from one that it shares, or with its
+// output redirected (a pipe, a file), as Qt's command-line parser decides it too.
+bool standardOutputSeen();
+
 } // namespace qle

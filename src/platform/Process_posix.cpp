@@ -42,4 +42,8 @@ bool standardStreamClosedAtStart(int fd) {
     return fd >= 0 && fd < 3 && g_closedAtStart[fd];
 }
 
+bool standardOutputSeen() {
+    return true;
+}
+
 } // namespace qle

@@ -26,4 +26,13 @@ bool standardStreamClosedAtStart(int) {
     return false;
 }
 
+bool standardOutputSeen() {
+    if (GetConsoleWindow())
+        return true;
+    STARTUPINFOW startup{};
+    startup.cb = sizeof startup;
+    GetStartupInfoW(&startup);
+    return (startup.dwFlags & STARTF_USESTDHANDLES) != 0;
+}
+
 } // namespace qle
