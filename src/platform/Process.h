@@ -20,4 +20,11 @@ bool standardStreamClosedAtStart(int fd);
 // output redirected (a pipe, a file), as Qt's command-line parser decides it too.
 bool standardOutputSeen();
 
+// Whether the program was started in a console window of its own that closes when it ends, as a
+// double-click starts a console program, rather than from a console someone types in or with its
+// input or output going elsewhere.
+bool startedInOwnConsoleWindow();
+// Waits for a key to be pressed in the program's console.
+void waitForKeyPress();
+
 } // namespace qle

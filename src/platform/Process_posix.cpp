@@ -46,4 +46,11 @@ bool standardOutputSeen() {
     return true;
 }
 
+// A terminal's window belongs to the shell that runs in it, never to the program alone.
+bool startedInOwnConsoleWindow() {
+    return false;
+}
+
+void waitForKeyPress() {}
+
 } // namespace qle
