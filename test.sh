@@ -10,6 +10,13 @@ export QT_QPA_PLATFORM=offscreen
 build_tree default
 build_tree asan
 
+# The suite runs in a home of its own (each test also gets one through tests/own_home.sh): nothing
+# it or Qt keeps between runs may reach the real home folder.
+TEST_HOME=$(mktemp -d "${TMPDIR:-/tmp}/loadedit-tests.XXXXXX")
+trap 'rm -rf "$TEST_HOME"' EXIT
+export HOME="$TEST_HOME" XDG_CONFIG_HOME="$TEST_HOME/.config" XDG_DATA_HOME="$TEST_HOME/.local/share"
+export XDG_CACHE_HOME="$TEST_HOME/.cache" XDG_STATE_HOME="$TEST_HOME/.local/state"
+
 # The test presets set the display and the sanitizers' options.
 echo "== tests (release build)"
 (cd "$ROOT" && ctest --preset default -j"$(nproc)")

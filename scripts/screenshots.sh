@@ -10,6 +10,8 @@ shoot
 # As on a machine without Tahoma and Verdana, and on a screen of twice the usual density.
 shoot --variant fallback --fallback-fonts
 QT_SCALE_FACTOR=2 shoot --variant hidpi
+# Windows' most common laptop setting, where sizes fall between device pixels.
+QT_SCALE_FACTOR=1.25 shoot --variant 125
 # The Windows edition's picture, under Wine, when its build is there (scripts/windows.sh).
 if [ -x "$ROOT/build-windows/bin/quorvix-load-editor.exe" ]; then
     "$ROOT/scripts/windows-screenshot.sh"

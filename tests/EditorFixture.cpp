@@ -1,5 +1,9 @@
 #include "EditorFixture.h"
 
+#include "Application.h"
+
+#include <QStandardPaths>
+
 namespace editortest {
 
 QObject *answerers() {
@@ -77,6 +81,10 @@ QList<int> rowNumbers(const QList<MissionRow> &list) {
 using namespace editortest;
 
 void EditorFixture::initTestCase() {
+    QStandardPaths::setTestModeEnabled(true);
+    keepNoSettings();
+    // Qt's own file dialog, which a test can answer, wherever the platform has one of its own.
+    QApplication::setAttribute(Qt::AA_DontUseNativeDialogs);
     qle::ignoreFileSizeSignal();
     registerInterfaceFonts();
     // A command must never let an exception reach Qt's event loop, which would print this.

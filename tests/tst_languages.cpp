@@ -181,6 +181,10 @@ void TestLanguages::textsFit() {
     QFETCH(bool, polish);
     if (!tahoma)
         QFontDatabase::removeAllApplicationFonts();
+    else if (!QFontDatabase::families().contains(QStringLiteral("Tahoma")))
+        // Windows has Tahoma among its own fonts, but the offscreen platform that the Windows
+        // tests run on reads one folder of fonts only: the test brings it there.
+        QFontDatabase::addApplicationFont(qEnvironmentVariable("LOADEDIT_TEST_TAHOMA"));
     const auto restore = qScopeGuard([] { registerInterfaceFonts(); });
     EditorWindows w;
     w.frmMain.show();

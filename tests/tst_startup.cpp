@@ -1,4 +1,5 @@
 // How the editor starts: its command line, and a file handed to it at start or dropped on it.
+#include "Application.h"
 #include "CommandLine.h"
 #include "EditorWindows.h"
 #include "MissionModel.h"
@@ -6,11 +7,13 @@
 #include "platform/FileIO.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QLabel>
 #include <QMessageBox>
 #include <QMimeData>
 #include <QProcess>
 #include <QPushButton>
+#include <QStandardPaths>
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
@@ -72,6 +75,10 @@ private:
 };
 
 void TestStartup::initTestCase() {
+    QStandardPaths::setTestModeEnabled(true);
+    keepNoSettings();
+    // The dialogs a test can answer, wherever the platform has its own.
+    QApplication::setAttribute(Qt::AA_DontUseNativeDialogs);
     qle::ignoreFileSizeSignal();
 }
 
@@ -200,12 +207,20 @@ void TestStartup::droppedFile_data() {
     QTest::addColumn<QStringList>("names");
     QTest::addColumn<bool>("onList");
     QTest::addColumn<bool>("opens");
+    // A name ending in "/" is made a folder; any other local name a file of one record.
     // clang-format off
     QTest::newRow("one load.def") << QStringList{"load.def"} << false << true;
     QTest::newRow("one load.def, on the list") << QStringList{"load.def"} << true << true;
+    QTest::newRow("extension in capitals") << QStringList{"LOAD.DEF"} << false << true;
+    QTest::newRow("another name, mixed case") << QStringList{"Backup.Def"} << true << true;
     QTest::newRow("two files") << QStringList{"load.def", "other.def"} << false << false;
     QTest::newRow("a folder") << QStringList{"."} << true << false;
+    QTest::newRow("a folder named like a load.def") << QStringList{"old.def/"} << false << false;
     QTest::newRow("a web address") << QStringList{"https://quorvix.example/load.def"} << false << false;
+    QTest::newRow("a text file") << QStringList{"README.md"} << false << false;
+    QTest::newRow("a text file, on the list") << QStringList{"README.md"} << true << false;
+    QTest::newRow("no extension") << QStringList{"load"} << false << false;
+    QTest::newRow("def inside the name") << QStringList{"load.def.txt"} << false << false;
     // clang-format on
 }
 
@@ -213,11 +228,18 @@ void TestStartup::droppedFile() {
     QFETCH(QStringList, names);
     QFETCH(bool, onList);
     QFETCH(bool, opens);
-    writeBytes(path("load.def"), record("m01", "m01.tga", 1));
-    writeBytes(path("other.def"), record("m02", "m02.tga", 2));
     QList<QUrl> urls;
-    for (const QString &name : names)
-        urls.append(name.contains(u':') ? QUrl(name) : QUrl::fromLocalFile(path(name)));
+    for (const QString &name : names) {
+        if (name.contains(u':')) {
+            urls.append(QUrl(name));
+            continue;
+        }
+        if (name.endsWith(u'/'))
+            QVERIFY(QDir(m_dir->path()).mkpath(name));
+        else if (name != u".")
+            writeBytes(path(name), record("m01", "m01.tga", 1));
+        urls.append(QUrl::fromLocalFile(QDir::cleanPath(path(name))));
+    }
     const std::unique_ptr<QMimeData> data(urlData(urls));
 
     TfrmMain &f = m_w->frmMain;
@@ -236,7 +258,7 @@ void TestStartup::droppedFile() {
     QTRY_COMPARE(f.missions->rowCount(), opens ? 1 : 0);
     QTest::qWait(20);
     QCOMPARE(f.missions->rowCount(), opens ? 1 : 0);
-    QCOMPARE(f.defFile, opens ? path("load.def") : QString());
+    QCOMPARE(f.defFile, opens ? path(names.constFirst()) : QString());
 }
 
 QTEST_MAIN(TestStartup)

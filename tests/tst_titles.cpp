@@ -9,6 +9,7 @@
 #include <QMessageBox>
 #include <QProcess>
 #include <QPushButton>
+#include <QStandardPaths>
 #include <QTest>
 #include <QTimer>
 
@@ -64,6 +65,8 @@ private slots:
 void TestTitles::initTestCase() {
     if (QGuiApplication::platformName() != u"xcb")
         QSKIP("needs an X server (run under xvfb-run)");
+    QStandardPaths::setTestModeEnabled(true);
+    keepNoSettings();
     nameApplication();
 }
 

@@ -190,7 +190,7 @@ QByteArray encodeMissions(const MissionList &rows) {
     return bytes;
 }
 
-MissionList readMissionFile(const QString &path) {
+MissionList readMissionFile(const QString &path, qint64 *partRecordBytes) {
     qint64 size = 0;
     FileHandle file = openRegularFileForReading(path, kMaxFileSize, &size);
     MissionList rows;
@@ -208,6 +208,8 @@ MissionList readMissionFile(const QString &path) {
         left -= got;
     }
     file.close();
+    if (partRecordBytes)
+        *partRecordBytes = size % kRecordSize;
     return rows;
 }
 

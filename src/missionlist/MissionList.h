@@ -72,8 +72,9 @@ void appendDecodedMissions(MissionList &rows, QByteArrayView records);
 QByteArray encodeMissions(const MissionList &rows);
 
 // Reads a whole file. Throws EOSError for a file that cannot be read in full, so a caller never
-// sees a partial list.
-MissionList readMissionFile(const QString &path);
+// sees a partial list. The bytes after the last whole record, which a save will not write back,
+// are counted into partRecordBytes when it is given.
+MissionList readMissionFile(const QString &path, qint64 *partRecordBytes = nullptr);
 // The whole file as it is, a part record at its end included, for tools that show every byte.
 // Throws as readMissionFile does.
 QByteArray readMissionFileBytes(const QString &path);

@@ -15,6 +15,11 @@ QStringList programArguments(int argc, char *argv[]);
 void holdClosedStandardStreams();
 bool standardStreamClosedAtStart(int fd);
 
+// Whether text written to standard output reaches anyone: always on POSIX. A Windows window
+// program has no console, so only when it was started from one that it shares, or with its
+// output redirected (a pipe, a file), as Qt's command-line parser decides it too.
+bool standardOutputSeen();
+
 // Whether the program was started in a console window of its own that closes when it ends, as a
 // double-click starts a console program, rather than from a console someone types in or with its
 // input or output going elsewhere.

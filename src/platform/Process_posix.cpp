@@ -43,6 +43,10 @@ bool standardStreamClosedAtStart(int fd) {
     return fd >= 0 && fd < 3 && g_closedAtStart[fd];
 }
 
+bool standardOutputSeen() {
+    return true;
+}
+
 // A terminal's window belongs to the shell that runs in it, never to the program alone.
 bool startedInOwnConsoleWindow() {
     return false;

@@ -26,6 +26,15 @@ bool standardStreamClosedAtStart(int) {
     return false;
 }
 
+bool standardOutputSeen() {
+    if (GetConsoleWindow())
+        return true;
+    STARTUPINFOW startup{};
+    startup.cb = sizeof startup;
+    GetStartupInfoW(&startup);
+    return (startup.dwFlags & STARTF_USESTDHANDLES) != 0;
+}
+
 // A console that lists no process but this one was made for it; one started from a console window
 // shares that window with the shell. A console without a window (a program started hidden) has
 // nobody to press a key.

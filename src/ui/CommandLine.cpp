@@ -3,55 +3,72 @@
 #include "ErrorDisplay.h"
 #include "uMain.h"
 
+#include "platform/Process.h"
+
+#include <QCommandLineParser>
 #include <QFileInfo>
+#include <QMessageBox>
+
+#include <cstdio>
 
 namespace {
 
 const QString kProgram = QStringLiteral("quorvix-load-editor");
 
-bool isHelp(const QString &argument) {
-    return argument == u"-h" || argument == u"--help" || argument == u"-?";
-}
+// The editor's command line as Qt's parser reads it: -h, --help, -? and -v, --version besides
+// one FILE, with "--" ending the options. The descriptions are not shown: the help text is the
+// editor's own.
+struct EditorParser {
+    QCommandLineParser parser;
+    QCommandLineOption help{{QStringLiteral("h"), QStringLiteral("help"), QStringLiteral("?")}};
+    QCommandLineOption version{{QStringLiteral("v"), QStringLiteral("version")}};
 
-bool isVersion(const QString &argument) {
-    return argument == u"-v" || argument == u"--version";
+    EditorParser() {
+        parser.addOption(help);
+        parser.addOption(version);
+        parser.addPositionalArgument(QStringLiteral("FILE"), QString());
+    }
+
+    bool parse(const QStringList &arguments) {
+        return parser.parse(QStringList{kProgram} + arguments);
+    }
+};
+
+// The argument, as given, that the parser found no option for: the parser names only the
+// letters or the name it did not know.
+QString unknownOption(const QStringList &arguments) {
+    for (const QString &argument : arguments) {
+        if (argument == u"--")
+            break;
+        if (!EditorParser().parse({argument}))
+            return argument;
+    }
+    return {};
 }
 
 } // namespace
 
-EditorArguments::Action informationRequested(const QStringList &arguments) {
-    for (const QString &argument : arguments) {
-        if (argument == u"--")
-            break;
-        if (isHelp(argument))
-            return EditorArguments::Help;
-        if (isVersion(argument))
-            return EditorArguments::Version;
-    }
-    return EditorArguments::Run;
-}
-
 EditorArguments parseEditorArguments(const QStringList &arguments) {
+    EditorParser editor;
+    const bool parsed = editor.parse(arguments);
     EditorArguments result;
-    result.action = informationRequested(arguments);
-    if (result.action != EditorArguments::Run)
-        return result;
-
-    QStringList files;
-    bool optionsEnded = false;
-    for (const QString &argument : arguments) {
-        if (!optionsEnded && argument == u"--") {
-            optionsEnded = true;
-            continue;
-        }
-        // A lone "-" is no option; it is taken as a file name like any other.
-        if (!optionsEnded && argument.size() > 1 && argument.startsWith(u'-')) {
-            result.action = EditorArguments::Usage;
-            result.problem = QStringLiteral("unknown option '%1'").arg(argument);
+    // Help and version are answered whatever else is there; the first one asked for wins.
+    for (const QString &name : editor.parser.optionNames()) {
+        if (editor.help.names().contains(name)) {
+            result.action = EditorArguments::Help;
             return result;
         }
-        files.append(argument);
+        if (editor.version.names().contains(name)) {
+            result.action = EditorArguments::Version;
+            return result;
+        }
     }
+    if (!parsed) {
+        result.action = EditorArguments::Usage;
+        result.problem = QStringLiteral("unknown option '%1'").arg(unknownOption(arguments));
+        return result;
+    }
+    const QStringList files = editor.parser.positionalArguments();
     if (files.size() > 1) {
         result.action = EditorArguments::Usage;
         result.problem = QStringLiteral("one file at a time, not %1").arg(files.size());
@@ -85,6 +102,27 @@ QString editorVersionText() {
 
 QString editorUsageText(const QString &problem) {
     return QStringLiteral("%1: %2\nUsage: %1 [--help] [--version] [FILE]\n").arg(kProgram, problem);
+}
+
+int answerCommandLine(const EditorArguments &arguments) {
+    const bool error = arguments.action == EditorArguments::Usage;
+    const int status = error ? 2 : 0;
+    const QString text = error ? editorUsageText(arguments.problem)
+                         : arguments.action == EditorArguments::Version ? editorVersionText()
+                                                                        : editorHelpText();
+    if (!qle::standardOutputSeen()) {
+        QMessageBox box(error ? QMessageBox::Critical : QMessageBox::Information,
+                        QString::fromLatin1(kApplicationTitle), text.trimmed(), QMessageBox::Ok);
+        box.setTextFormat(Qt::PlainText);
+        box.exec();
+        return status;
+    }
+    std::FILE *stream = error ? stderr : stdout;
+    const QByteArray bytes = text.toLocal8Bit();
+    if (std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stream) != size_t(bytes.size()) ||
+        std::fflush(stream) != 0)
+        return error ? status : 1;
+    return status;
 }
 
 void openFromCommandLine(TfrmMain &frmMain, const QString &file) {

@@ -19,13 +19,14 @@ struct EditorArguments {
 // already be gone, except that --help and --version are answered whatever else is there.
 EditorArguments parseEditorArguments(const QStringList &arguments);
 
-// Whether the arguments ask only for the help or the version text, which the editor prints
-// without connecting to a display.
-EditorArguments::Action informationRequested(const QStringList &arguments);
-
 QString editorHelpText();
 QString editorVersionText();
 QString editorUsageText(const QString &problem);
+
+// Shows the help, the version or the usage error that the arguments ask for and gives the exit
+// status: on standard output, or standard error for an error, where that is seen; otherwise (a
+// window program on Windows) in a message box, which needs the QApplication to exist.
+int answerCommandLine(const EditorArguments &arguments);
 
 // Opens a file named on the command line as File > Open would: a file that cannot be read shows
 // the error and leaves the list empty.

@@ -9,11 +9,22 @@
 #include <QPushButton>
 #include <QWindow>
 
-FileDialog::FileDialog(QWidget *parent) : QFileDialog(parent) {
-    // Before anything else: the widgets below exist only in Qt's own dialog.
-    setOption(QFileDialog::DontUseNativeDialog);
+FileDialog::FileDialog(QWidget *parent) : QFileDialog(parent) {}
+
+void FileDialog::setVisible(bool visible) {
+    QFileDialog::setVisible(visible);
+    if (visible && !m_name && showsWidgets())
+        fitWidgets();
+}
+
+bool FileDialog::showsWidgets() const {
+    // Qt hides its own dialog this way while the platform's is shown in its place.
+    return !testAttribute(Qt::WA_DontShowOnScreen) &&
+           findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
+}
+
+void FileDialog::fitWidgets() {
     m_name = findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
-    Q_ASSERT(m_name);
     // Qt decides first whether the name box holds something it can accept; this comes after it
     // and also counts a file the filter hides.
     connect(m_name, &QLineEdit::textChanged, this, [this] {
@@ -27,10 +38,13 @@ FileDialog::FileDialog(QWidget *parent) : QFileDialog(parent) {
 }
 
 QWidget *FileDialog::completionList() const {
-    return m_name->completer() ? m_name->completer()->popup() : nullptr;
+    return m_name && m_name->completer() ? m_name->completer()->popup() : nullptr;
 }
 
 QString FileDialog::typedFile() const {
+    // The platform's dialog takes typed names by the platform's own rules.
+    if (!m_name || !showsWidgets())
+        return {};
     QString typed = m_name->text();
     if (typed.isEmpty())
         return {};

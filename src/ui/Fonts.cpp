@@ -1,20 +1,8 @@
 #include "Fonts.h"
 
 #include <QAbstractButton>
-#include <QFile>
-#include <QFontDatabase>
 #include <QFontMetrics>
 #include <QLabel>
-
-void registerInterfaceFonts() {
-    if (QFontDatabase::families().contains(QStringLiteral("Tahoma")))
-        return;
-    for (const char *file : {"tahoma.ttf", "tahomabd.ttf"}) {
-        const QString path = QStringLiteral("/usr/share/wine/fonts/") + QLatin1StringView(file);
-        if (QFile::exists(path))
-            QFontDatabase::addApplicationFont(path);
-    }
-}
 
 void fitCaption(QWidget *control) {
     QString text;

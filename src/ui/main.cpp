@@ -15,29 +15,15 @@
 
 #include <cstdio>
 
-namespace {
-
-int print(std::FILE *stream, const QString &text, int status) {
-    const QByteArray bytes = text.toLocal8Bit();
-    if (std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stream) != size_t(bytes.size()) ||
-        std::fflush(stream) != 0)
-        return status == 0 ? 1 : status;
-    return status;
-}
-
-} // namespace
-
 int main(int argc, char *argv[]) {
-    // Help and version need no display, so they are answered before Qt connects to one.
-    switch (informationRequested(qle::programArguments(argc, argv).mid(1))) {
-    case EditorArguments::Help:
-        return print(stdout, editorHelpText(), 0);
-    case EditorArguments::Version:
-        return print(stdout, editorVersionText(), 0);
-    default:
-        break;
-    }
+    // Help and version need no display where standard output is seen, so they are answered
+    // there before Qt connects to one.
+    const EditorArguments early = parseEditorArguments(qle::programArguments(argc, argv).mid(1));
+    if (early.action != EditorArguments::Run && early.action != EditorArguments::Usage &&
+        qle::standardOutputSeen())
+        return answerCommandLine(early);
 
+    keepNoSettings();
     QApplication app(argc, argv);
     nameApplication();
     qle::ignoreFileSizeSignal();
@@ -45,8 +31,8 @@ int main(int argc, char *argv[]) {
 
     // QApplication has taken its own options (-platform, -style...) out by now.
     const EditorArguments arguments = parseEditorArguments(QApplication::arguments().mid(1));
-    if (arguments.action == EditorArguments::Usage)
-        return print(stderr, editorUsageText(arguments.problem), 2);
+    if (arguments.action != EditorArguments::Run)
+        return answerCommandLine(arguments);
 
     try {
         qle::CodePage::verifyAvailable();

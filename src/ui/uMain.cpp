@@ -261,7 +261,7 @@ FileDialog *TfrmMain::makeFileDialog(bool forSaving) {
 void TfrmMain::defLoad(const QString &FileName) {
     // The whole file is read before the list changes: a file that cannot be read leaves the
     // list as it was rather than empty.
-    missions->setRows(qle::readMissionFile(FileName));
+    missions->setRows(qle::readMissionFile(FileName, &loadedPartRecord));
 }
 
 void TfrmMain::defSaveAs(const QString &FileName) {
@@ -293,6 +293,13 @@ void TfrmMain::defOpen(const QString &FileName) {
     // A new document: nothing to undo, nothing unsaved.
     undoStack->clear();
     undoStack->setClean();
+    // A damaged file, or something else dropped by mistake: the rows that could be read are
+    // shown, and the user learns before saving that the rest would be lost.
+    if (loadedPartRecord > 0)
+        QMessageBox::warning(this, QString::fromLatin1(kApplicationTitle),
+                             tr("Bytes at the end of this file that are not a whole record: %1. "
+                                "Saving will not keep them.")
+                                 .arg(loadedPartRecord));
 }
 
 void TfrmMain::Otwrz1Click() {
@@ -549,8 +556,8 @@ void TfrmMain::keyPressEvent(QKeyEvent *event) {
 
 namespace {
 
-// The one local file a drag carries, or empty: several files, a folder or a remote address are
-// not something Open could take.
+// The one local .def file a drag carries, or empty: several files, a folder, a remote address or
+// a file of another kind (a README dropped by mistake) are not something Open should take.
 QString droppedFile(const QMimeData *data) {
     if (!data || !data->hasUrls())
         return {};
@@ -558,6 +565,8 @@ QString droppedFile(const QMimeData *data) {
     if (urls.size() != 1 || !urls.constFirst().isLocalFile())
         return {};
     const QString path = urls.constFirst().toLocalFile();
+    if (!path.endsWith(QLatin1String(".def"), Qt::CaseInsensitive))
+        return {};
     return QFileInfo(path).isDir() ? QString() : path;
 }
 

@@ -110,6 +110,8 @@ private:
     void addKeys();
     void onSelectionChanged(const QItemSelection &selected, const QItemSelection &deselected);
     void followEmptySelection();
+    // Bytes after the last whole record of the file last read, which a save does not keep.
+    qint64 loadedPartRecord = 0;
     // Saves the list; a failure is shown and gives false. A saved list has nothing unsaved.
     bool saveList(const QString &path);
     FileDialog *makeFileDialog(bool forSaving);
