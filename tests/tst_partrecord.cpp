@@ -91,6 +91,9 @@ void TestPartRecord::toldOnceAtOpen_data() {
     QTest::newRow("menu, 2 records and 67 bytes")         << "menu"         << 67 << told;
     QTest::newRow("command line, 2 records and 67 bytes") << "command line" << 67 << told;
     QTest::newRow("drop, 2 records and 67 bytes")         << "drop"         << 67 << told;
+    QTest::newRow("menu in Polish, 2 records and 67 bytes") << "menu pl"    << 67
+        << QString::fromUtf8("Bajty na końcu tego pliku, które nie tworzą całego rekordu: 67. "
+                             "Zapisanie pliku ich nie zachowa.");
     QTest::newRow("menu, 2 whole records")                << "menu"         << 0  << "";
     QTest::newRow("drop, 2 whole records")                << "drop"         << 0  << "";
     // clang-format on
@@ -110,7 +113,9 @@ void TestPartRecord::toldOnceAtOpen() {
     f.show();
     QVERIFY(QTest::qWaitForWindowExposed(&f));
     Answerer answerer(file);
-    if (how == u"menu") {
+    if (how.startsWith(u"menu")) {
+        if (how == u"menu pl")
+            f.Polski1->trigger();
         f.Otwrz1->trigger();
     } else if (how == u"command line") {
         openFromCommandLine(f, file);

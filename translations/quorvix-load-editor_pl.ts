@@ -102,6 +102,10 @@
         <source>Missions</source>
         <translation>Misje</translation>
     </message>
+    <message>
+        <source>Bytes at the end of this file that are not a whole record: %1. Saving will not keep them.</source>
+        <translation>Bajty na końcu tego pliku, które nie tworzą całego rekordu: %1. Zapisanie pliku ich nie zachowa.</translation>
+    </message>
 </context>
 <context>
     <name>sheettext</name>
