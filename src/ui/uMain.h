@@ -101,6 +101,9 @@ private:
     void addKeys();
     void onSelectionChanged(const QItemSelection &selected, const QItemSelection &deselected);
     void followEmptySelection();
+    // Shows what the edit just made, undone or redone asks for; `index` is the undo stack's.
+    void followEdit(int index);
+    int m_undoIndex = 0;
     // Saves the list; a failure is shown and gives false. A saved list has nothing unsaved.
     bool saveList(const QString &path);
     FileDialog *makeFileDialog(bool forSaving);
