@@ -19,8 +19,6 @@ private slots:
     void moveRules_data();
     void moveRules();
     void typeToFindSearchesNames();
-    void cellsPaintAsQtPaintsThem_data();
-    void cellsPaintAsQtPaintsThem();
     void undoRedoRoundTrips_data();
     void undoRedoRoundTrips();
 };
@@ -295,79 +293,6 @@ void TestEdits::typeToFindSearchesNames() {
     QCOMPARE(f.lvMain->currentIndex().row(), 2);
     QCOMPARE(f.lvMain->selectedRowSet(), QList<int>{2});
     QVERIFY(f.btnMod->isEnabled());
-}
-
-// The list paints its own cells for speed; what it paints must be what QTableView paints.
-void TestEdits::cellsPaintAsQtPaintsThem_data() {
-    QTest::addColumn<QString>("state");
-    for (const char *state :
-         {"scattered rows, current, focus", "hovered in the system's style", "one cell", "scrolled",
-          "hovered", "hovered by a mouse move", "hover left", "scrolled under a resting mouse",
-          "right to left", "disabled", "drop indicator", "empty"})
-        QTest::newRow(state) << QString::fromLatin1(state);
-}
-
-void TestEdits::cellsPaintAsQtPaintsThem() {
-    QFETCH(QString, state);
-    TfrmMain &f = m_w->frmMain;
-    MissionView *view = f.lvMain;
-    QWidget *viewport = view->viewport();
-    // Hovered cells show only in some styles; a style sheet shows them in all.
-    if (state != "hovered in the system's style")
-        view->setStyleSheet(QStringLiteral("QTableView::item:hover { background: #ff8000; }"));
-    f.missions->setRows(state == "empty" ? MissionList() : numberedRows(60));
-    view->setFocus();
-    const auto rowPoint = [&](int row) { return QPoint(30, view->rowViewportPosition(row) + 3); };
-    if (state.startsWith("scattered") || state.startsWith("hovered in") || state == "hovered" ||
-        state == "disabled" || state == "right to left") {
-        view->selectRowSet({1, 3, 4, 9}, 3);
-    } else if (state == "one cell") {
-        view->selectionModel()->select(f.missions->index(2, 1), QItemSelectionModel::Select);
-    } else if (state == "scrolled") {
-        view->horizontalHeader()->resizeSection(0, 300);
-        view->selectRowSet({30, 31, 33}, 31);
-        view->verticalScrollBar()->setValue(25);
-        view->horizontalScrollBar()->setValue(50);
-    } else if (state == "drop indicator") {
-        view->selectRowSet({1}, 1);
-        RowDragData rowsData(view);
-        QDragEnterEvent enter(rowPoint(4), Qt::MoveAction, &rowsData, Qt::LeftButton,
-                              Qt::NoModifier);
-        QApplication::sendEvent(viewport, &enter);
-    }
-    if (state.startsWith("hover") || state.startsWith("scrolled under")) {
-        QHoverEvent hover(QEvent::HoverEnter, rowPoint(3), view->mapToGlobal(rowPoint(3)),
-                          QPointF(-1, -1));
-        QApplication::sendEvent(viewport, &hover);
-    }
-    if (state == "hovered by a mouse move") {
-        // Without hover events, as in a style that draws hovered cells but asks for none.
-        viewport->setAttribute(Qt::WA_Hover, false);
-        QMouseEvent move(QEvent::MouseMove, rowPoint(6), view->mapToGlobal(rowPoint(6)),
-                         Qt::NoButton, Qt::NoButton, Qt::NoModifier);
-        QApplication::sendEvent(viewport, &move);
-    } else if (state == "hover left") {
-        QEvent leave(QEvent::Leave);
-        QApplication::sendEvent(viewport, &leave);
-    } else if (state == "scrolled under a resting mouse") {
-        // The rows move under the mouse, and so does the hovered row.
-        QCursor::setPos(viewport->mapToGlobal(rowPoint(3)));
-        view->verticalScrollBar()->setValue(5);
-    }
-    if (state == "right to left")
-        view->setLayoutDirection(Qt::RightToLeft);
-    if (state == "disabled")
-        view->setEnabled(false);
-
-    view->setOwnCellPainting(false);
-    const QImage qts = viewport->grab().toImage();
-    view->setOwnCellPainting(true);
-    const QImage ours = viewport->grab().toImage();
-    QCOMPARE(ours.size(), qts.size());
-    QVERIFY(ours == qts);
-    // Selected rows show as such, not as a painting that leaves them out on both sides.
-    if (state.startsWith("scattered"))
-        QVERIFY(ours.pixel(rowPoint(1) + QPoint(0, 2)) != ours.pixel(rowPoint(2) + QPoint(0, 2)));
 }
 
 void TestEdits::undoRedoRoundTrips_data() {

@@ -143,8 +143,9 @@ void TestMissionModel::takeAndPutBack_data() {
     QTest::newRow("one row") << 10 << QList<int>{4};
     QTest::newRow("first and last") << 10 << QList<int>{0, 9};
     QTest::newRow("three runs") << 10 << QList<int>{1, 2, 5, 7, 8};
-    QTest::newRow("many runs") << 3000 << everyNth(2000, 2);
-    QTest::newRow("many runs to the end") << 3000 << everyNth(3000, 3, 1);
+    QTest::newRow("many runs") << 300 << everyNth(200, 2);
+    QTest::newRow("more runs than go one by one") << 4000 << everyNth(4000, 2, 1);
+    QTest::newRow("many runs to the end") << 300 << everyNth(300, 3, 1);
     QTest::newRow("every row") << 10 << everyNth(10, 1);
 }
 
@@ -231,7 +232,7 @@ void TestMissionModel::selectionFollowsRowsThroughProxy_data() {
     QTest::newRow("others move past")    << 6 << L{2}       << moving({1, 3}, {2, 4})    << L{2};
     QTest::newRow("others removed")      << 6 << L{2, 4}    << taking({1, 3})            << L{2, 4};
     QTest::newRow("selected one removed")<< 6 << L{1, 2}    << taking({2, 5})            << L{1};
-    QTest::newRow("many runs removed")   << 3000 << L{1, 2501} << taking(everyNth(2400, 2, 2)) << L{1, 2501};
+    QTest::newRow("many runs removed")   << 4000 << L{1, 3601} << taking(everyNth(3600, 2, 2)) << L{1, 3601};
     QTest::newRow("many runs moved")     << 3000 << everyNth(2400, 2, 1) << moving(everyNth(2400, 2, 1), everyNth(2400, 2, 0)) << everyNth(2400, 2, 1);
     // clang-format on
 }
@@ -261,7 +262,8 @@ void TestMissionModel::selectionFollowsRowsThroughProxy() {
     QCOMPARE(selectedNames(selection), names(selectedAfter));
     QVERIFY(selection.currentIndex().isValid());
     if (selectedAfter.contains(selected.front())) {
-        QCOMPARE(selection.currentIndex().siblingAtColumn(0).data().toString(), names({selected.front()}).front());
+        QCOMPARE(selection.currentIndex().siblingAtColumn(0).data().toString(),
+                 names({selected.front()}).front());
         QCOMPARE(selection.currentIndex().column(), 1);
     }
 

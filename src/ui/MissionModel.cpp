@@ -79,6 +79,11 @@ qsizetype MissionModel::countRuns(const QList<int> &rows) {
     return runs;
 }
 
+bool MissionModel::runByRun(const QList<int> &rows, qsizetype count) {
+    const qsizetype runs = countRuns(rows);
+    return runs <= 1 || runs * count <= kMostRowsShiftedRunByRun;
+}
+
 namespace {
 
 // Calls `run(first, last)` for each run of consecutive numbers in `rows` (ascending), the last
@@ -113,7 +118,7 @@ qle::MissionList MissionModel::takeRowSet(const QList<int> &rows) {
     if (rows.isEmpty())
         return taken;
     const int count = int(m_rows.size());
-    if (countRuns(rows) > kMostRunsOneByOne) {
+    if (!runByRun(rows, count)) {
         // Gathered at the end in their order, then taken as one run.
         const int first = count - int(rows.size());
         moveRowSet(rows, rowRange(first, rows.size()));
@@ -149,7 +154,7 @@ void MissionModel::putRowSet(const QList<int> &at, qle::MissionList rows) {
         endInsertRows();
         return;
     }
-    if (countRuns(at) > kMostRunsOneByOne) {
+    if (!runByRun(at, count + at.size())) {
         // Put at the end as one run, then moved to their places.
         const QList<int> end = rowRange(count, at.size());
         putRowSet(end, std::move(rows));

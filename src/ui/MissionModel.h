@@ -36,14 +36,19 @@ public:
     // keep theirs in the places left. One block is a row move, anything else a layout change.
     void moveRowSet(const QList<int> &from, const QList<int> &to);
 
-    // Rows taken or put run by run up to this many runs; past it they are gathered at the end by
-    // one layout change and taken or put there as one run. Qt handles each run with a pass over
-    // every selected range and every row of the header: TODO measured.
-    static constexpr qsizetype kMostRunsOneByOne = 32;
+    // Rows are taken or put run by run while the runs times the rows stay within this; past it
+    // they are gathered at the end by one layout change and taken or put there as one run. Qt
+    // shifts every row behind each run in the model, the vertical header and the selection:
+    // measured 5 ns a row a run (1,000 runs over 1,000,000 rows: 5.1 s to delete, 3.7 s to undo),
+    // while the gathering takes 0.1 to 0.2 s at a million rows whatever the runs. Within this,
+    // a step costs at most about 20 ms.
+    static constexpr qsizetype kMostRowsShiftedRunByRun = 4'000'000;
     static qsizetype countRuns(const QList<int> &rows);
     void setColumnTitle(int column, const QString &title);
 
 private:
+    // Whether rows at these numbers in a list of `count` rows go in or out run by run.
+    static bool runByRun(const QList<int> &rows, qsizetype count);
     qle::MissionList m_rows;
     std::array<QString, qle::MissionRow::kCellCount> m_titles;
 };

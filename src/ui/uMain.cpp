@@ -244,8 +244,8 @@ void TfrmMain::followEdit(int index) {
         int shown = outcome.shown;
         if (!outcome.selected.isEmpty()) {
             const int current = lvMain->currentRow();
-            const bool keep = std::binary_search(outcome.selected.begin(), outcome.selected.end(),
-                                                 current);
+            const bool keep =
+                std::binary_search(outcome.selected.begin(), outcome.selected.end(), current);
             shown = keep ? current : outcome.selected.front();
             if (lvMain->selectedRowSet() != outcome.selected)
                 lvMain->selectRowSet(outcome.selected, shown);
@@ -380,6 +380,9 @@ void TfrmMain::btnSaveasClick() {
 
 void TfrmMain::btnDeleteClick() {
     QList<int> rows = lvMain->selectedRowSet();
+    // The selection goes with its rows anyway; let go of first, the selection model has no rows
+    // to follow through the removal.
+    lvMain->clearSelection();
     if (!rows.isEmpty())
         pushEdit(std::make_unique<DeleteMissions>(missions, std::move(rows)));
     followEmptySelection();
