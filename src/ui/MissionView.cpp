@@ -128,15 +128,10 @@ bool MissionView::isOwnDrag(const QDropEvent *event) const {
     return rows && rows->source() == this && (event->possibleActions() & Qt::MoveAction);
 }
 
-bool MissionView::takeOwnDrag(QDragMoveEvent *event) {
-    if (!isOwnDrag(event)) {
-        event->ignore();
-        return false;
-    }
+void MissionView::acceptOwnDrag(QDragMoveEvent *event) {
     event->setDropAction(Qt::MoveAction);
     event->accept();
     showDropIndicator(dropRowAt(event->position().toPoint()));
-    return true;
 }
 
 void MissionView::dragEnterEvent(QDragEnterEvent *event) {
@@ -146,7 +141,7 @@ void MissionView::dragEnterEvent(QDragEnterEvent *event) {
     }
     // Qt scrolls the list while a drag of its own rows rests near an edge.
     setState(DraggingState);
-    takeOwnDrag(event);
+    acceptOwnDrag(event);
 }
 
 void MissionView::dragMoveEvent(QDragMoveEvent *event) {
@@ -157,7 +152,7 @@ void MissionView::dragMoveEvent(QDragMoveEvent *event) {
     // Qt's handling first, for its auto-scroll near the edges; it takes no drop itself, the
     // model offering none, so the event's answer is given here.
     QTableView::dragMoveEvent(event);
-    takeOwnDrag(event);
+    acceptOwnDrag(event);
 }
 
 void MissionView::dragLeaveEvent(QDragLeaveEvent *event) {
@@ -171,6 +166,7 @@ void MissionView::dropEvent(QDropEvent *event) {
         return;
     }
     stopAutoScroll();
+    setState(NoState);
     showDropIndicator(-1);
     event->setDropAction(Qt::MoveAction);
     event->accept();

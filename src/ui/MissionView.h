@@ -67,9 +67,9 @@ private:
     std::pair<int, int> shownRows() const;
     // Only this view's own rows are taken; anything else (files from a file manager) is left to
     // the window behind the view.
-    // Accepts a drag of the list's own rows and shows where they would go; false for any other.
-    bool takeOwnDrag(QDragMoveEvent *event);
     bool isOwnDrag(const QDropEvent *event) const;
+    // Accepts a drag of the list's own rows and shows where they would go.
+    void acceptOwnDrag(QDragMoveEvent *event);
     void showDropIndicator(int row);
     int m_dropRow = -1;
     // Set while the model removes rows: the current row that goes with them hands over to a
