@@ -40,6 +40,8 @@ double threadSeconds() {
 // bound is checked against the processor time of the step: on a machine that others share, the
 // time on the clock (shown beside it) also counts their work.
 void timed(const char *what, double bound, const std::function<void()> &work, QWidget *painted) {
+    // What was set up before is not the step's.
+    QApplication::processEvents();
     QElapsedTimer timer;
     timer.start();
     const double start = threadSeconds();

@@ -380,8 +380,8 @@ void TfrmMain::btnSaveasClick() {
 
 void TfrmMain::btnDeleteClick() {
     QList<int> rows = lvMain->selectedRowSet();
-    // The selection goes with its rows anyway; let go of first, the selection model has no rows
-    // to follow through the removal.
+    // The rows that go are the selected ones: let go of them first, and the selection model has
+    // nothing to follow through the removal.
     lvMain->clearSelection();
     if (!rows.isEmpty())
         pushEdit(std::make_unique<DeleteMissions>(missions, std::move(rows)));
