@@ -6,7 +6,7 @@ source "$(dirname "$0")/scripts/setup.sh"
 ensure_packages "${BASE_PACKAGES[@]}"
 # The command-line benchmark compares loaddef with a Python script.
 command -v python3 >/dev/null || ensure_packages python3
-build_tree "$ROOT/build-release" -DCMAKE_BUILD_TYPE=Release -DLOADEDIT_TESTS=OFF
-"$ROOT/build-release/bench/bench_io"
-QT_QPA_PLATFORM=offscreen "$ROOT/build-release/bench/bench_view"
-"$ROOT/build-release/bench/bench_cli"
+build_tree bench
+"$ROOT/build-bench/bench/bench_io"
+QT_QPA_PLATFORM=offscreen "$ROOT/build-bench/bench/bench_view"
+"$ROOT/build-bench/bench/bench_cli"

@@ -8,8 +8,7 @@ source "$(dirname "$0")/scripts/setup.sh"
 SECONDS_EACH="${1:-60}"
 
 ensure_packages "${BASE_PACKAGES[@]}" clang libclang-rt-14-dev
-build_tree "$ROOT/build-fuzz" -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
-    -DCMAKE_BUILD_TYPE=RelWithDebInfo -DLOADEDIT_FUZZ=ON -DLOADEDIT_TESTS=OFF
+build_tree fuzz
 
 export ASAN_OPTIONS=detect_leaks=1
 export LSAN_OPTIONS="suppressions=$ROOT/tests/lsan.supp:print_suppressions=0"

@@ -4,7 +4,7 @@ set -euo pipefail
 source "$(dirname "$0")/scripts/setup.sh"
 
 ensure_packages "${BASE_PACKAGES[@]}"
-build_tree "$ROOT/build"
+build_tree default
 
 if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ] && [ -z "${QT_QPA_PLATFORM:-}" ]; then
     echo "No display to show the editor on. Start it inside a virtual one:" >&2

@@ -22,20 +22,31 @@ foreach(_module Core Gui Widgets)
     list(APPEND _runtime_dlls "${_qt_prefix}/bin/Qt6${_module}.dll")
 endforeach()
 
-# Debian's libstdc++-6.dll carries 20 MB of debug information; the copies are stripped.
+# Copied when the build runs, not when it is configured, so that a changed or rebuilt Qt reaches
+# bin/ and the zip without a fresh configure.
 set(_stage ${CMAKE_BINARY_DIR}/bin)
-file(MAKE_DIRECTORY ${_stage}/platforms ${_stage}/styles ${_stage}/imageformats)
+set(_staged)
+# Debian's libstdc++-6.dll carries 20 MB of debug information; the copies are stripped.
 foreach(_file IN LISTS _runtime_dlls)
     get_filename_component(_name "${_file}" NAME)
-    if("${_file}" IS_NEWER_THAN "${_stage}/${_name}")
-        execute_process(COMMAND ${CMAKE_STRIP} --strip-unneeded -o ${_stage}/${_name} ${_file}
-                        COMMAND_ERROR_IS_FATAL ANY)
-    endif()
+    add_custom_command(OUTPUT ${_stage}/${_name}
+                       COMMAND ${CMAKE_COMMAND} -E make_directory ${_stage}
+                       COMMAND ${CMAKE_STRIP} --strip-unneeded -o ${_stage}/${_name} ${_file}
+                       DEPENDS ${_file} VERBATIM)
+    list(APPEND _staged ${_stage}/${_name})
     install(FILES ${_stage}/${_name} DESTINATION .)
 endforeach()
+function(loadedit_stage_copy source destination)
+    get_filename_component(_folder ${_stage}/${destination} DIRECTORY)
+    add_custom_command(OUTPUT ${_stage}/${destination}
+                       COMMAND ${CMAKE_COMMAND} -E make_directory ${_folder}
+                       COMMAND ${CMAKE_COMMAND} -E copy ${source} ${_stage}/${destination}
+                       DEPENDS ${source} VERBATIM)
+    set(_staged ${_staged} ${_stage}/${destination} PARENT_SCOPE)
+endfunction()
 foreach(_plugin platforms/qwindows.dll styles/qwindowsvistastyle.dll imageformats/qico.dll)
     get_filename_component(_folder "${_plugin}" DIRECTORY)
-    file(COPY ${_qt_prefix}/plugins/${_plugin} DESTINATION ${_stage}/${_folder})
+    loadedit_stage_copy(${_qt_prefix}/plugins/${_plugin} ${_plugin})
     install(FILES ${_stage}/${_plugin} DESTINATION ${_folder})
 endforeach()
 # Qt's own dialogs speak Polish with the interface through Qt's catalogue, which this Qt lacks;
@@ -45,11 +56,14 @@ set(_qm /usr/share/qt6/translations/qtbase_pl.qm)
 if(NOT EXISTS ${_qm})
     message(FATAL_ERROR "${_qm} is missing: install qt6-translations-l10n")
 endif()
-file(COPY ${_qm} DESTINATION ${_stage}/translations)
+loadedit_stage_copy(${_qm} translations/qtbase_pl.qm)
 install(FILES ${_stage}/translations/qtbase_pl.qm DESTINATION translations)
 # The tests draw offscreen and link Qt Test; neither ships.
-file(COPY ${_qt_prefix}/plugins/platforms/qoffscreen.dll DESTINATION ${_stage}/platforms)
-file(COPY ${_qt_prefix}/bin/Qt6Test.dll DESTINATION ${_stage})
+if(LOADEDIT_TESTS)
+    loadedit_stage_copy(${_qt_prefix}/plugins/platforms/qoffscreen.dll platforms/qoffscreen.dll)
+    loadedit_stage_copy(${_qt_prefix}/bin/Qt6Test.dll Qt6Test.dll)
+endif()
+add_custom_target(loadedit_runtime ALL DEPENDS ${_staged})
 
 # The icon of Explorer and of the windows (Qt for Windows takes IDI_ICON1), drawn from the SVG the
 # Linux build installs. This Qt has no SVG plugin to draw it at run time.
@@ -75,11 +89,17 @@ add_custom_command(
     VERBATIM)
 add_custom_target(loadedit_icon DEPENDS ${LOADEDIT_ICON})
 
-# Both programs carry the icon and a manifest: the execution level of the invoking user, version 6
-# of the common controls, and paths past MAX_PATH where the system allows them.
+# Both programs carry the icon, version information that names them, and a manifest: the execution
+# level of the invoking user, version 6 of the common controls, paths past MAX_PATH where the
+# system allows them, and Windows 10 and 11 as the systems they run on.
 enable_language(RC)
 function(loadedit_windows_resources target)
     set(LOADEDIT_MANIFEST_NAME ${target})
+    if(target STREQUAL "quorvix-load-editor")
+        set(LOADEDIT_FILE_DESCRIPTION "Quorvix Load Editor")
+    else()
+        set(LOADEDIT_FILE_DESCRIPTION ${target})
+    endif()
     set(LOADEDIT_MANIFEST_FILE ${CMAKE_CURRENT_BINARY_DIR}/${target}.manifest)
     configure_file(${PROJECT_SOURCE_DIR}/data/windows/app.manifest.in ${LOADEDIT_MANIFEST_FILE} @ONLY)
     set(_rc ${CMAKE_CURRENT_BINARY_DIR}/${target}.rc)

@@ -1,15 +1,23 @@
 #!/usr/bin/env bash
-# Builds the .deb in build-package (Release). With --try-fresh-debian, also installs it with apt
-# into a minimal Debian 12 made by debootstrap (needs root and the network) and runs both
-# programs there, as on a machine that never built the project.
+# Builds the .deb in build-release (the release preset) and checks it with lintian. With
+# --try-fresh-debian, also installs it with apt into a minimal Debian 12 made by debootstrap
+# (needs root and the network) and runs both programs there, as on a machine that never built
+# the project.
 set -euo pipefail
 source "$(dirname "$0")/setup.sh"
-ensure_packages "${BASE_PACKAGES[@]}" dpkg-dev file
-build_tree "$ROOT/build-package" -DCMAKE_BUILD_TYPE=Release -DLOADEDIT_TESTS=OFF
-(cd "$ROOT/build-package" && cpack -G DEB >/dev/null)
-deb="$(ls "$ROOT"/build-package/quorvix-load-editor_*.deb)"
+ensure_packages "${BASE_PACKAGES[@]}" dpkg-dev file lintian
+build_tree release
+rm -f "$ROOT"/build-release/quorvix-load-editor_*.deb
+(cd "$ROOT/build-release" && cpack -G DEB >/dev/null)
+deb="$(ls "$ROOT"/build-release/quorvix-load-editor_*.deb)"
 echo "$deb"
 dpkg-deb -f "$deb" Depends
+# Debian's own checks: not one error or warning.
+if ! report="$(lintian --fail-on error,warning "$deb" 2>&1)"; then
+    echo "$report" >&2
+    exit 1
+fi
+echo "lintian: no error, no warning"
 
 [ "${1:-}" = "--try-fresh-debian" ] || exit 0
 ensure_packages debootstrap

@@ -1,18 +1,19 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the project needs (only those missing) and configures and builds
-# one build folder. Sourced by run.sh, test.sh, bench.sh and fuzz.sh.
-#   ensure_packages PKG...        install what is missing
-#   build_tree DIR [CMAKE ARGS]   configure (once) and build DIR
+# one build folder. Sourced by run.sh, test.sh, bench.sh, fuzz.sh and the other scripts.
+#   ensure_packages PKG...           install what is missing
+#   build_tree PRESET [CMAKE ARGS]   configure and build one of CMakePresets.json's presets
 set -euo pipefail
 
 ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 
 BASE_PACKAGES=(cmake g++ make pkg-config qt6-base-dev qt6-base-dev-tools libgl-dev fonts-wine
-    qt6-translations-l10n)
+    qt6-translations-l10n qt6-l10n-tools qt6-tools-dev)
 # The install test validates what it installs and builds the .deb (CPack needs file and
 # dpkg-shlibdeps); the window-title test runs under Xvfb and reads titles with xprop; loaddef's
-# tests run git with loaddef as its diff filter.
-TEST_PACKAGES=(desktop-file-utils appstream dpkg-dev file groff-base xvfb xauth x11-utils git)
+# tests run git with loaddef as its diff filter; lintian checks the .deb.
+TEST_PACKAGES=(desktop-file-utils appstream dpkg-dev file groff-base xvfb xauth x11-utils git
+    lintian)
 
 ensure_packages() {
     local missing=()
@@ -29,13 +30,16 @@ ensure_packages() {
         "${missing[@]}" >/dev/null
 }
 
+# Configures every time, so that an option given now always takes effect (a configure with
+# nothing changed takes a second), then builds once with CMake's own progress.
 build_tree() {
-    local dir="$1"
+    local preset="$1"
     shift
-    if [ ! -f "$dir/CMakeCache.txt" ]; then
-        cmake -S "$ROOT" -B "$dir" "$@" >/dev/null
-    fi
-    cmake --build "$dir" -j"$(nproc)" 2>&1 | grep -v -E '^\[ *[0-9]+%\]|^Consolidate|^Scanning|^Built target' || true
-    # grep hides progress lines only; a failed build must still stop the caller.
-    cmake --build "$dir" -j"$(nproc)" >/dev/null
+    (cd "$ROOT" && cmake --preset "$preset" "$@" >/dev/null)
+    (cd "$ROOT" && cmake --build --preset "$preset" -j"$(nproc)")
+}
+
+# The version every artefact carries, from its one place: CMakeLists.txt's project(VERSION).
+project_version() {
+    sed -n 's/^project([^ ]* VERSION \([0-9.]*\).*/\1/p' "$ROOT/CMakeLists.txt"
 }

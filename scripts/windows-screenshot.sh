@@ -4,7 +4,7 @@
 #   scripts/windows-screenshot.sh [DISPLAY_NUMBER]    (default 93)
 set -euo pipefail
 source "$(dirname "$0")/setup.sh"
-ensure_packages xvfb openbox xdotool imagemagick fonts-wine fonts-dejavu-core
+ensure_packages xvfb openbox xdotool x11-utils imagemagick fonts-wine fonts-dejavu-core
 BUILD="$ROOT/build-windows"
 [ -x "$BUILD/bin/quorvix-load-editor.exe" ] || { echo "run scripts/windows.sh first" >&2; exit 1; }
 
@@ -14,6 +14,11 @@ xvfb=$!
 sleep 1
 openbox >/dev/null 2>&1 &
 openbox=$!
+# xdotool activates windows through the window manager: wait until it has taken the display.
+for _ in $(seq 1 40); do
+    xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break
+    sleep 0.25
+done
 cleanup() {
     wineserver -k 2>/dev/null || true
     kill "$openbox" "$xvfb" 2>/dev/null || true
@@ -43,14 +48,25 @@ m05_depot,load_m05.tga,105\nm06_\xc5\xbburaw,load_m06.tga,106\n' >"$data/load.cs
 wine "$BUILD/bin/quorvix-load-editor.exe" -platform windows:fontengine=freetype >/dev/null 2>&1 &
 window=""
 for _ in $(seq 1 60); do
-    window="$(xdotool search --name '^Quorvix Load Editor v' 2>/dev/null | head -1)" && [ -n "$window" ] && break
+    window="$(xdotool search --onlyvisible --name '^Quorvix Load Editor v' 2>/dev/null | head -1)" && [ -n "$window" ] && break
     sleep 0.5
 done
 [ -n "$window" ] || { echo "the editor's window did not appear" >&2; exit 1; }
-xdotool windowactivate --sync "$window" key ctrl+o
-sleep 3
-dialog="$(xdotool search --name '^Open - Quorvix' | head -1)"
-xdotool windowactivate --sync "$dialog" type --delay 20 'C:\Games\Quorvix\data\load.def'
+# Wine maps the window before it is ready for input, and sets no _NET_ACTIVE_WINDOW for xdotool's
+# --sync to wait on: activate, then give it a moment.
+sleep 2
+xdotool windowactivate "$window" 2>/dev/null || true
+sleep 1
+xdotool key ctrl+o
+dialog=""
+for _ in $(seq 1 20); do
+    dialog="$(xdotool search --onlyvisible --name '^Open' 2>/dev/null | head -1)" && [ -n "$dialog" ] && break
+    sleep 0.5
+done
+[ -n "$dialog" ] || { echo "the Open dialog did not appear" >&2; exit 1; }
+xdotool windowactivate "$dialog" 2>/dev/null || true
+sleep 1
+xdotool type --delay 20 'C:\Games\Quorvix\data\load.def'
 xdotool key Return
 sleep 2
 # The third row selected, as in the Linux pictures.

@@ -1,5 +1,7 @@
 #include "EditorFixture.h"
 
+#include <QWindow>
+
 // The entry dialog: Add and Modify, its buttons, its fields' limits and the characters it refuses.
 
 using namespace editortest;
@@ -9,7 +11,8 @@ class TestDialog : public EditorFixture {
 private slots:
     void addAppendsAndCancelChangesNothing();
     void modifyEditsFirstSelectedRow();
-    void closingOtherwiseKeepsFields();
+    void closingOtherwiseIsCancel_data();
+    void closingOtherwiseIsCancel();
     void dialogErrorsReachErrorDisplay_data();
     void dialogErrorsReachErrorDisplay();
     void fieldLimits_data();
@@ -68,17 +71,45 @@ void TestDialog::modifyEditsFirstSelectedRow() {
     QVERIFY(f.frmDo->edtName->text().isEmpty() && f.frmDo->edtTextid->text().isEmpty());
 }
 
-void TestDialog::closingOtherwiseKeepsFields() {
+void TestDialog::closingOtherwiseIsCancel_data() {
+    QTest::addColumn<bool>("modify");
+    QTest::addColumn<bool>("spontaneous");
+    QTest::newRow("Add, closed by a close request") << false << false;
+    QTest::newRow("Add, closed by the window manager") << false << true;
+    QTest::newRow("Modify, closed by the window manager") << true << true;
+}
+
+// The dialog offers no close box; a close the window manager makes anyway (Alt+F4, a close box
+// of its own) is Cancel, or the next Add would open filled and Enter would add a duplicate.
+void TestDialog::closingOtherwiseIsCancel() {
+    QFETCH(bool, modify);
+    QFETCH(bool, spontaneous);
+    TfrmMain &f = m_w->frmMain;
     TfrmDo &d = m_w->frmDo;
-    whenModal<TfrmDo>([&d](TfrmDo *) {
-        d.edtName->setText("kept");
+    QCOMPARE(d.windowFlags() & (Qt::WindowCloseButtonHint | Qt::WindowSystemMenuHint),
+             Qt::WindowFlags());
+    f.missions->setRows(numberedRows(3));
+    if (modify)
+        selectRows({1});
+    const QList<MissionRow> before = rows();
+    bool closed = false;
+    whenModal<TfrmDo>([&](TfrmDo *) {
+        d.edtName->setText("abandoned");
         QTest::keyClick(&d, Qt::Key_Escape);
         QVERIFY(d.isVisible());
-        d.close();
+        // A window manager's close reaches the widget through its window, as Alt+F4 does.
+        if (spontaneous)
+            d.windowHandle()->close();
+        else
+            d.close();
+        closed = !d.isVisible();
     });
-    m_w->frmMain.btnAdd->click();
-    QCOMPARE(rows().size(), 0);
-    QCOMPARE(d.edtName->text(), QStringLiteral("kept"));
+    (modify ? f.btnMod : f.btnAdd)->click();
+    QVERIFY(closed);
+    QCOMPARE(d.result(), int(QDialog::Rejected));
+    QCOMPARE(rows(), before);
+    QVERIFY(d.edtName->text().isEmpty() && d.edtFilename->text().isEmpty() &&
+            d.edtTextid->text().isEmpty());
 }
 
 void TestDialog::dialogErrorsReachErrorDisplay_data() {
@@ -174,12 +205,24 @@ void TestDialog::refusedCharacterIsNamed_data() {
     QTest::addColumn<QString>("field");
     QTest::addColumn<QString>("typed");
     QTest::addColumn<QString>("pasted");
+    QTest::addColumn<QString>("refused");
     QTest::addColumn<QString>("tip");
-    QTest::newRow("typed, English") << false << "edtName" << QString::fromUtf8("aжb") << ""
-                                    << QString::fromUtf8("'ж' cannot be stored in a load.def");
+    QTest::newRow("typed, English")
+        << false << "edtName" << QString::fromUtf8("aжb") << "" << QString::fromUtf8("ж")
+        << QString::fromUtf8("'ж' cannot be stored in a load.def");
     QTest::newRow("pasted, Polish") << true << "edtFilename"
-                                    << "" << QString::fromUtf8("x😀")
+                                    << "" << QString::fromUtf8("x😀") << QString::fromUtf8("😀")
                                     << QString::fromUtf8("Znaku '😀' nie można zapisać w load.def");
+    QTest::newRow("letter in the text ID, English") << false << "edtTextid"
+                                                    << "12a"
+                                                    << ""
+                                                    << "a"
+                                                    << "Only digits";
+    QTest::newRow("minus pasted into the text ID, Polish") << true << "edtTextid"
+                                                           << ""
+                                                           << "-7"
+                                                           << "-"
+                                                           << "Tylko cyfry";
 }
 
 void TestDialog::refusedCharacterIsNamed() {
@@ -187,6 +230,7 @@ void TestDialog::refusedCharacterIsNamed() {
     QFETCH(QString, field);
     QFETCH(QString, typed);
     QFETCH(QString, pasted);
+    QFETCH(QString, refused);
     QFETCH(QString, tip);
     if (polish)
         m_w->frmMain.Polski1->trigger();
@@ -207,7 +251,7 @@ void TestDialog::refusedCharacterIsNamed() {
         &TfrmDo::btnCancel);
     m_w->frmMain.btnAdd->click();
     QCOMPARE(shownTip, tip);
-    QVERIFY(!kept.contains(tip.mid(tip.indexOf(u'\'') + 1, 1)));
+    QVERIFY(!kept.contains(refused));
 }
 
 QTEST_MAIN(TestDialog)

@@ -1,5 +1,7 @@
 #include "EditorFixture.h"
 
+#include <QTranslator>
+
 // The two interface languages, the About box, the error display, and texts that must fit the
 // fixed-size windows.
 
@@ -45,6 +47,19 @@ const std::vector<CaptionCase> &captionCases() {
     return cases;
 }
 
+// Puts every text of the editor's windows in brackets, as a translator's new catalogue would
+// change them.
+class BracketingTranslator : public QTranslator {
+public:
+    bool isEmpty() const override { return false; }
+    QString translate(const char *context, const char *sourceText, const char *,
+                      int) const override {
+        if (qstrcmp(context, "TfrmMain") != 0 && qstrcmp(context, "TfrmDo") != 0)
+            return {};
+        return u'[' + QString::fromUtf8(sourceText) + u']';
+    }
+};
+
 } // namespace
 
 using namespace editortest;
@@ -63,6 +78,11 @@ private slots:
     void longPathKeepsWindowSize();
     void qtDialogsFollowLanguage_data();
     void qtDialogsFollowLanguage();
+    void windowsFollowAnyTranslation();
+    void listNamedAfterContent_data();
+    void listNamedAfterContent();
+    void unsavedQuestionInWindowWords_data();
+    void unsavedQuestionInWindowWords();
 };
 
 void TestLanguages::startsInEnglishWithNothingOpen() {
@@ -272,6 +292,79 @@ void TestLanguages::qtDialogsFollowLanguage() {
     });
     f.btnSaveas->click();
     QCOMPARE(seenQuestion, questionButtons);
+}
+
+// A catalogue installed by anyone reaches every switched caption at once, in both windows.
+void TestLanguages::windowsFollowAnyTranslation() {
+    TfrmMain &f = m_w->frmMain;
+    BracketingTranslator translator;
+    QVERIFY(QCoreApplication::installTranslator(&translator));
+    auto removed = qScopeGuard([&] { QCoreApplication::removeTranslator(&translator); });
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LanguageChange);
+    for (const CaptionCase &c : captionCases())
+        QCOMPARE(c.get(*m_w), u'[' + QString::fromUtf8(c.english) + u']');
+    QString addCaption;
+    runDialog([&](TfrmDo &d) { addCaption = d.btnDo->text(); }, &TfrmDo::btnCancel);
+    f.btnAdd->click();
+    QCOMPARE(addCaption, QStringLiteral("[Add]"));
+
+    removed.dismiss();
+    QCoreApplication::removeTranslator(&translator);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LanguageChange);
+    for (const CaptionCase &c : captionCases())
+        QCOMPARE(c.get(*m_w), QString::fromUtf8(c.english));
+}
+
+void TestLanguages::listNamedAfterContent_data() {
+    QTest::addColumn<bool>("polish");
+    QTest::addColumn<QString>("name");
+    QTest::newRow("English") << false << "Missions";
+    QTest::newRow("Polski") << true << "Misje";
+}
+
+// A screen reader announces the list by what it holds, not as a nameless table.
+void TestLanguages::listNamedAfterContent() {
+    QFETCH(bool, polish);
+    QFETCH(QString, name);
+    if (polish)
+        m_w->frmMain.Polski1->trigger();
+    QAccessibleInterface *reader = QAccessible::queryAccessibleInterface(m_w->frmMain.lvMain);
+    QVERIFY(reader);
+    QCOMPARE(reader->text(QAccessible::Name), name);
+}
+
+void TestLanguages::unsavedQuestionInWindowWords_data() {
+    QTest::addColumn<bool>("polish");
+    QTest::addColumn<QString>("question");
+    QTest::addColumn<QStringList>("buttons");
+    QTest::newRow("English") << false << "Save changes to load.def?"
+                             << QStringList{"Save", "Discard", "Cancel"};
+    // Qt's catalogue says "Zachowaj"; the window's button says "Zapisz".
+    QTest::newRow("Polski") << true << QString::fromUtf8("Zapisać zmiany w load.def?")
+                            << QStringList{"Zapisz", QString::fromUtf8("Odrzuć"), "Anuluj"};
+}
+
+void TestLanguages::unsavedQuestionInWindowWords() {
+    QFETCH(bool, polish);
+    QFETCH(QString, question);
+    QFETCH(QStringList, buttons);
+    TfrmMain &f = m_w->frmMain;
+    if (polish)
+        f.Polski1->trigger();
+    runDialog([](TfrmDo &d) { d.edtName->setText("new"); }, &TfrmDo::btnDo);
+    f.btnAdd->click();
+    QString asked;
+    QStringList seen;
+    whenModal<QMessageBox>([&](QMessageBox *box) {
+        asked = box->text();
+        for (auto button : {QMessageBox::Save, QMessageBox::Discard, QMessageBox::Cancel})
+            seen.append(box->button(button)->text());
+        box->button(QMessageBox::Cancel)->click();
+    });
+    f.Zakocz1->trigger();
+    QCOMPARE(asked, question);
+    QCOMPARE(seen, buttons);
+    QCOMPARE(f.btnSave->text(), buttons.constFirst());
 }
 
 QTEST_MAIN(TestLanguages)

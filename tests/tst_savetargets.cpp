@@ -21,6 +21,8 @@
 #include <cstdio>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/xattr.h>
+#include <tuple>
 #include <unistd.h>
 
 using namespace qle;
@@ -118,6 +120,8 @@ private slots:
     void longNames();
     void refusingFolder_data();
     void refusingFolder();
+    void keepsExtendedAttributes_data();
+    void keepsExtendedAttributes();
     void signalDuringSave_data();
     void signalDuringSave();
 
@@ -412,6 +416,76 @@ void TestSaveTargets::refusingFolder() {
         QCOMPARE(::stat(file.constData(), &after), 0);
         QCOMPARE(after.st_ino, before.st_ino);
         QCOMPARE(after.st_uid, before.st_uid + (othersOwn ? 65534 : 0));
+    }
+}
+
+namespace {
+
+// An access list in the kernel's own form: a version, then (tag, permissions, id) entries sorted
+// by tag. This one lets user 1000 read and write besides the owner.
+QByteArray accessList() {
+    QByteArray acl;
+    const auto put = [&acl](quint32 value, int bytes) {
+        for (int i = 0; i < bytes; ++i)
+            acl += char((value >> (8 * i)) & 0xFF);
+    };
+    put(2, 4);
+    const quint32 none = 0xFFFFFFFF;
+    for (const auto &[tag, perm, id] :
+         {std::tuple{0x01u, 6u, none}, std::tuple{0x02u, 6u, 1000u}, std::tuple{0x04u, 4u, none},
+          std::tuple{0x10u, 6u, none}, std::tuple{0x20u, 4u, none}}) {
+        put(tag, 2);
+        put(perm, 2);
+        put(id, 4);
+    }
+    return acl;
+}
+
+QByteArray attributeOf(const QString &file, const QByteArray &name) {
+    QByteArray value(4096, '\0');
+    const ssize_t n = ::getxattr(QFile::encodeName(file).constData(), name.constData(),
+                                 value.data(), size_t(value.size()));
+    return n < 0 ? QByteArray("<none>") : value.first(n);
+}
+
+} // namespace
+
+// What a file carries besides its bytes stays with it whichever way it is saved.
+void TestSaveTargets::keepsExtendedAttributes_data() {
+    QTest::addColumn<QByteArray>("name");
+    QTest::addColumn<QByteArray>("value");
+    QTest::addColumn<bool>("inPlace"); // the folder refuses a temporary file
+
+    // clang-format off
+    QTest::newRow("user attribute, replaced")     << QByteArray("user.origin") << QByteArray("mods") << false;
+    QTest::newRow("access list, replaced")        << QByteArray("system.posix_acl_access") << accessList() << false;
+    QTest::newRow("user attribute, in place")     << QByteArray("user.origin") << QByteArray("mods") << true;
+    // clang-format on
+}
+
+void TestSaveTargets::keepsExtendedAttributes() {
+    QFETCH(QByteArray, name);
+    QFETCH(QByteArray, value);
+    QFETCH(bool, inPlace);
+
+    const QByteArray folder = QFile::encodeName(path("folder"));
+    const QString target = path("folder/load.def");
+    for (const Saver saver : {Saver::Loaddef, Saver::Editor}) {
+        QVERIFY(QDir(path("folder")).removeRecursively() && QDir(m_dir->path()).mkdir("folder"));
+        writeBytes(target, record("old", "old.tga", 9));
+        if (::setxattr(QFile::encodeName(target).constData(), name.constData(), value.constData(),
+                       size_t(value.size()), 0) != 0)
+            QSKIP(qPrintable(QStringLiteral("this file system does not take %1: %2")
+                                 .arg(QString::fromLatin1(name), qt_error_string(errno))));
+        QCOMPARE(::chmod(folder.constData(), inPlace ? 0555 : 0755), 0);
+        const Outcome r = runWithoutOverride(saveCommand(saver, path("in.csv"), target));
+        ::chmod(folder.constData(), 0755);
+        if (r.err == "<no setpriv>")
+            QSKIP("running as root without setpriv to drop the override");
+        QVERIFY2(r.exitCode == 0,
+                 qPrintable(QStringLiteral("%1: %2").arg(saverName(saver), r.err)));
+        QCOMPARE(readBytes(target), kNewRecord);
+        QVERIFY2(attributeOf(target, name) == value, saverName(saver));
     }
 }
 

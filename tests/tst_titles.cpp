@@ -58,6 +58,7 @@ class TestTitles : public QObject {
 private slots:
     void initTestCase();
     void eachWindowShowsItsCaption();
+    void dialogAsksForNoCloseBox();
 };
 
 void TestTitles::initTestCase() {
@@ -78,6 +79,36 @@ void TestTitles::eachWindowShowsItsCaption() {
              QStringLiteral("Quorvix Load Editor"));
     QCOMPARE(modalTitle([&] { f.Otwrz1->trigger(); }), QStringLiteral("Open"));
     QCOMPARE(modalTitle([&] { f.btnSaveas->click(); }), QStringLiteral("Save As"));
+}
+
+// The entry dialog closes only through its buttons: it asks the window manager for no close box
+// and no window menu (Motif hints: flags, functions, decorations). A window manager may draw a
+// close box anyway; closing with it is Cancel.
+void TestTitles::dialogAsksForNoCloseBox() {
+    EditorWindows w;
+    w.frmMain.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w.frmMain));
+    QString hints;
+    QTimer::singleShot(0, &w.frmDo, [&] {
+        QVERIFY(QTest::qWaitForWindowExposed(&w.frmDo));
+        QProcess xprop;
+        xprop.start(QStringLiteral("xprop"),
+                    {QStringLiteral("-id"), QString::number(w.frmDo.winId()),
+                     QStringLiteral("-notype"), QStringLiteral("_MOTIF_WM_HINTS")});
+        xprop.waitForFinished();
+        hints = QString::fromUtf8(xprop.readAllStandardOutput()).section(u'=', 1).trimmed();
+        w.frmDo.btnCancel->click();
+    });
+    w.frmMain.btnAdd->click();
+    const QStringList fields = hints.split(QStringLiteral(", "));
+    QCOMPARE(fields.size(), 5);
+    constexpr uint kFunctionsGiven = 1, kDecorationsGiven = 2;
+    constexpr uint kFunctionClose = 0x20, kDecorationMenu = 0x10;
+    const uint flags = fields[0].toUInt(nullptr, 16);
+    QVERIFY2(flags & kFunctionsGiven, qPrintable(hints));
+    QVERIFY2(!(fields[1].toUInt(nullptr, 16) & kFunctionClose), qPrintable(hints));
+    if (flags & kDecorationsGiven)
+        QVERIFY2(!(fields[2].toUInt(nullptr, 16) & kDecorationMenu), qPrintable(hints));
 }
 
 int main(int argc, char *argv[]) {

@@ -54,9 +54,13 @@ private:
 
 enum class Stage { Nothing, ReadOnly, HeldWithoutSharing, HeldForWriting };
 
+// How loaddef.exe is started: by a double-click, from a console, or by a program reading it.
+enum class Start { OwnWindow, FromConsole, Piped };
+
 } // namespace
 
 Q_DECLARE_METATYPE(Stage)
+Q_DECLARE_METATYPE(Start)
 
 class TestWindows : public QObject {
     Q_OBJECT
@@ -75,6 +79,10 @@ private slots:
     void codePageByNumberOrName_data();
     void codePageByNumberOrName();
     void loaddefRoundTrip();
+    void loaddefErrorsReachConsole_data();
+    void loaddefErrorsReachConsole();
+    void loaddefHelpInOwnWindow_data();
+    void loaddefHelpInOwnWindow();
 
 private:
     QString path(const QString &name) const { return m_dir->filePath(name); }
@@ -323,5 +331,167 @@ void TestWindows::loaddefRoundTrip() {
     QCOMPARE(readBytes(path(folder + "/back.def")).toHex(), bytes.toHex());
 }
 
+namespace {
+
+// A console for this test: a new one, or another process's joined. Either way the test's own
+// standard handles come back and the console is left when it goes.
+class Console {
+public:
+    explicit Console(DWORD process = 0) {
+        for (int i = 0; i < 3; ++i)
+            m_standard[i] = GetStdHandle(kStandard[i]);
+        FreeConsole();
+        if (!(process ? AttachConsole(process) : AllocConsole()))
+            return;
+        SECURITY_ATTRIBUTES inherited{sizeof inherited, nullptr, TRUE};
+        m_screen =
+            CreateFileW(L"CONOUT$", GENERIC_READ | GENERIC_WRITE,
+                        FILE_SHARE_READ | FILE_SHARE_WRITE, &inherited, OPEN_EXISTING, 0, nullptr);
+        m_input =
+            CreateFileW(L"CONIN$", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                        &inherited, OPEN_EXISTING, 0, nullptr);
+    }
+    Console(const Console &) = delete;
+    Console &operator=(const Console &) = delete;
+    ~Console() {
+        for (const HANDLE handle : {m_screen, m_input})
+            if (handle != INVALID_HANDLE_VALUE)
+                CloseHandle(handle);
+        FreeConsole();
+        for (int i = 0; i < 3; ++i)
+            SetStdHandle(kStandard[i], m_standard[i]);
+    }
+
+    HANDLE screen() const { return m_screen; }
+    // A console that keeps a screen to read back and shows a window, as Windows' always do;
+    // Wine's without a display has neither.
+    bool isReal() const {
+        CONSOLE_SCREEN_BUFFER_INFO info{};
+        return GetConsoleScreenBufferInfo(m_screen, &info) && GetConsoleWindow();
+    }
+    // Everything the screen shows, its rows run together as a long line wraps.
+    QString text() const {
+        CONSOLE_SCREEN_BUFFER_INFO info{};
+        if (!GetConsoleScreenBufferInfo(m_screen, &info))
+            return QStringLiteral("<no screen>");
+        std::wstring text(size_t(info.dwSize.X) * size_t(info.dwSize.Y), L' ');
+        DWORD read = 0;
+        ReadConsoleOutputCharacterW(m_screen, text.data(), DWORD(text.size()), COORD{0, 0}, &read);
+        return QString::fromWCharArray(text.data(), qsizetype(read));
+    }
+    bool pressKey() const {
+        INPUT_RECORD events[2] = {};
+        for (INPUT_RECORD &event : events) {
+            event.EventType = KEY_EVENT;
+            event.Event.KeyEvent.wRepeatCount = 1;
+            event.Event.KeyEvent.wVirtualKeyCode = 'A';
+            event.Event.KeyEvent.uChar.UnicodeChar = L'a';
+        }
+        events[0].Event.KeyEvent.bKeyDown = TRUE;
+        DWORD written = 0;
+        return WriteConsoleInputW(m_input, events, 2, &written) && written == 2;
+    }
+
+private:
+    static constexpr DWORD kStandard[3] = {STD_INPUT_HANDLE, STD_OUTPUT_HANDLE, STD_ERROR_HANDLE};
+    HANDLE m_standard[3] = {};
+    HANDLE m_screen = INVALID_HANDLE_VALUE;
+    HANDLE m_input = INVALID_HANDLE_VALUE;
+};
+
+QString loaddefPath() {
+    return QDir(QCoreApplication::applicationDirPath()).filePath("loaddef.exe");
+}
+
+} // namespace
+
+void TestWindows::loaddefErrorsReachConsole_data() {
+    QTest::addColumn<bool>("console");
+    QTest::newRow("redirected") << false;
+    QTest::newRow("console") << true;
+}
+
+// An error names a file as it is named, in a console as its output would (the console's code page
+// cannot show UTF-8 bytes) and as UTF-8 where standard error is redirected.
+void TestWindows::loaddefErrorsReachConsole() {
+    QFETCH(bool, console);
+    const QString name = QString::fromUtf8("brak-żółw.def");
+    std::optional<Console> screen;
+    if (console) {
+        screen.emplace();
+        if (!screen->isReal())
+            QSKIP("Wine without a display keeps no console screen to read back");
+    }
+    QProcess p;
+    if (console)
+        p.setCreateProcessArgumentsModifier([&screen](QProcess::CreateProcessArguments *arguments) {
+            arguments->startupInfo->hStdError = screen->screen();
+        });
+    p.start(loaddefPath(), {"show", path(name)});
+    QVERIFY(p.waitForFinished(60000));
+    QCOMPARE(p.exitCode(), 2);
+    const QString shown = console ? screen->text() : QString::fromUtf8(p.readAllStandardError());
+    QVERIFY2(shown.contains(name), qPrintable(shown));
+}
+
+// Started by a double-click, loaddef shows its help until a key is pressed; started any other way
+// it does what it was asked and ends.
+void TestWindows::loaddefHelpInOwnWindow_data() {
+    QTest::addColumn<Start>("start");
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<int>("exitCode"); // -1: shows its help and waits for a key
+
+    // clang-format off
+    QTest::newRow("double-click")         << Start::OwnWindow   << QStringList()            << -1;
+    QTest::newRow("own window, argument") << Start::OwnWindow   << QStringList{"--version"} << 0;
+    QTest::newRow("from a console")       << Start::FromConsole << QStringList()            << 2;
+    QTest::newRow("output piped")         << Start::Piped       << QStringList()            << 2;
+    // clang-format on
+}
+
+void TestWindows::loaddefHelpInOwnWindow() {
+    QFETCH(Start, start);
+    QFETCH(QStringList, arguments);
+    QFETCH(int, exitCode);
+    if (!Console().isReal())
+        QSKIP("Wine without a display makes consoles without a window or a screen to read");
+    std::optional<Console> shared;
+    if (start == Start::FromConsole)
+        shared.emplace();
+
+    QProcess p;
+    p.setCreateProcessArgumentsModifier([start](QProcess::CreateProcessArguments *a) {
+        if (start != Start::FromConsole)
+            a->flags = (a->flags & ~DWORD(CREATE_NO_WINDOW)) | CREATE_NEW_CONSOLE;
+        if (start != Start::Piped)
+            a->startupInfo->dwFlags &= ~DWORD(STARTF_USESTDHANDLES);
+    });
+    p.start(loaddefPath(), arguments);
+    QVERIFY(p.waitForStarted());
+    if (exitCode >= 0) {
+        QVERIFY(p.waitForFinished(60000));
+        QCOMPARE(p.exitCode(), exitCode);
+        return;
+    }
+    const auto stop = qScopeGuard([&p] {
+        p.kill();
+        p.waitForFinished();
+    });
+    // Joining its console any sooner would count this test among the console's processes before
+    // loaddef counts them.
+    QVERIFY2(!p.waitForFinished(5000), "loaddef did not wait");
+    QString shown;
+    for (int attempt = 0; attempt < 200 && !shown.contains(u"Press any key"); ++attempt) {
+        QVERIFY2(!p.waitForFinished(100), "loaddef did not wait");
+        shown = Console(DWORD(p.processId())).text();
+    }
+    QVERIFY2(shown.contains(u"Reads, checks and converts load.def mission lists."),
+             qPrintable(shown));
+    QVERIFY2(shown.contains(u"Press any key to close this window."), qPrintable(shown));
+    QVERIFY(!p.waitForFinished(500));
+    QVERIFY(Console(DWORD(p.processId())).pressKey());
+    QVERIFY(p.waitForFinished(60000));
+    QCOMPARE(p.exitCode(), 0);
+}
 QTEST_GUILESS_MAIN(TestWindows)
 #include "tst_windows.moc"

@@ -16,7 +16,6 @@
 #include <QFileInfo>
 
 #include <cerrno>
-#include <cstdio>
 #include <functional>
 #include <optional>
 #include <unistd.h>
@@ -297,7 +296,12 @@ void printError(const QString &message) {
     line.replace(QStringLiteral("\r\n"), QStringLiteral(" "));
     // Whatever a message quotes arrives escaped; this keeps the line whole whatever got through.
     const QByteArray text = (QStringLiteral("loaddef: ") + displayName(line) + u'\n').toUtf8();
-    std::fwrite(text.constData(), 1, static_cast<size_t>(text.size()), stderr);
+    // The way standard output goes: a console gets characters, anything else UTF-8 bytes.
+    try {
+        writeFully(STDERR_FILENO, text);
+    } catch (const EOSError &) {
+        // Nowhere is left to say that standard error failed.
+    }
 }
 
 } // namespace
@@ -312,6 +316,15 @@ int main(int argc, char *argv[]) {
     ignoreFileSizeSignal();
     protectSavesFromSignals();
     try {
+        // A double-click gives loaddef a console window of its own, which would close before its
+        // help could be read.
+        if (arguments.size() == 1 && startedInOwnConsoleWindow()) {
+            run({arguments[0], QStringLiteral("--help")});
+            writeAll(kStdio, "\nPress any key to close this window.\n");
+            waitForKeyPress();
+            closeStdout();
+            return 0;
+        }
         const int status = run(arguments);
         closeStdout();
         return status;

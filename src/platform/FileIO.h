@@ -41,10 +41,6 @@ FileHandle openRegularFileForReading(const QString &path, qint64 maxSize, qint64
 // substitution needs. A folder is refused. Throws EOSError.
 FileHandle openForReading(const QString &path);
 
-// Reads a stream (standard input, a pipe, any file) to its end. Throws EOSError when a read fails
-// or the stream holds more than maxSize bytes.
-QByteArray readStream(int fd, qint64 maxSize);
-
 // Reads until `count` bytes arrived or the file ended; returns how many arrived. A failed read
 // throws EOSError: a short result means only end of file.
 qint64 readFully(int fd, char *buffer, qint64 count);

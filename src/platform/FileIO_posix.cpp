@@ -1,12 +1,12 @@
 #include "FileIO.h"
 
 #include "Paths.h"
+#include "SaveSystem.h"
 #include "SysUtils.h"
 
 #include <QDir>
 #include <QFile>
 #include <QRandomGenerator>
-#include <QScopeGuard>
 
 #include <algorithm>
 #include <atomic>
@@ -16,10 +16,10 @@
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
-#include <optional>
 #include <pthread.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 namespace qle {
@@ -66,9 +66,7 @@ FileHandle openRegularFileForReading(const QString &path, qint64 maxSize, qint64
     struct stat st {};
     FileHandle file = openNotFolder(path, O_NONBLOCK, &st);
     if (!S_ISREG(st.st_mode))
-        throw EOSError(
-            EINVAL,
-            QStringLiteral("%1 is not a regular file.").arg(QDir::toNativeSeparators(path)));
+        throw EOSError(EINVAL, save::notRegularFileMessage(path));
     if (st.st_size > maxSize)
         throw EOSError(EFBIG, QStringLiteral("%1 is %2 bytes long; files of at most %3 bytes are "
                                              "read.")
@@ -84,26 +82,6 @@ FileHandle openRegularFileForReading(const QString &path, qint64 maxSize, qint64
 FileHandle openForReading(const QString &path) {
     struct stat st {};
     return openNotFolder(path, 0, &st);
-}
-
-QByteArray readStream(int fd, qint64 maxSize) {
-    // A file's size is known: one read of it into one block, which then needs no copies.
-    struct stat st {};
-    const qint64 known = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) ? st.st_size : 0;
-    const qint64 chunk = std::max<qint64>(1 << 20, std::min(known, maxSize) + 1);
-    QByteArray bytes;
-    for (;;) {
-        const qsizetype used = bytes.size();
-        bytes.resize(used + chunk);
-        if (used == 0)
-            adviseHugePages(bytes.data(), bytes.size());
-        const qint64 got = readFully(fd, bytes.data() + used, chunk);
-        bytes.resize(used + got);
-        if (bytes.size() > maxSize)
-            throw EOSError(EFBIG, QStringLiteral("the input is over %1 bytes long").arg(maxSize));
-        if (got < chunk)
-            return bytes;
-    }
 }
 
 qint64 readFully(int fd, char *buffer, qint64 count) {
@@ -238,23 +216,6 @@ SaveTarget resolveSaveTarget(const QByteArray &path) {
     throw EOSError(ELOOP);
 }
 
-// Pipes, terminals, devices and the shell's own descriptors take the bytes as they come: renaming
-// a file over them would replace them, and a temporary file could not be made beside them.
-void writeThrough(const SaveTarget &target, QByteArrayView bytes) {
-    if (target.descriptor >= 0) {
-        if (::fcntl(target.descriptor, F_GETFL) < 0)
-            raiseLastOSError();
-        writeFully(target.descriptor, bytes);
-        return;
-    }
-    FileHandle file(
-        ::openat(target.folder.fd(), target.name.constData(), O_WRONLY | O_CLOEXEC | O_NOCTTY));
-    if (file.fd() < 0)
-        raiseLastOSError();
-    writeFully(file.fd(), bytes);
-    file.close();
-}
-
 // The target's name, cut where the temporary file's name would pass the file system's limit, and
 // not inside a UTF-8 character.
 QByteArray shortened(int folder, const QByteArray &name) {
@@ -333,192 +294,258 @@ void setSaveInProgress(SaveInProgress::Stage stage) {
     g_save.stage = stage;
 }
 
-// A new file beside the target, removed again unless it is renamed over the target.
-class TemporaryFile {
-public:
-    TemporaryFile(int folder, const QByteArray &targetName) : m_folder(folder) {
-        static constexpr char kLetters[] =
-            "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
-        const QByteArray stem = '.' + shortened(folder, targetName) + '.';
-        const SignalsHeld held;
-        for (int attempt = 0; attempt < 100; ++attempt) {
-            m_name = stem;
-            for (int i = 0; i < 6; ++i)
-                m_name += kLetters[QRandomGenerator::system()->bounded(int(sizeof kLetters) - 1)];
-            m_file = FileHandle(::openat(m_folder, m_name.constData(),
-                                         O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY, 0600));
-            if (m_file.fd() >= 0 || errno != EEXIST)
-                break;
-        }
-        if (m_file.fd() < 0)
-            raiseLastOSError();
-        clearSaveInProgress();
-        g_save.folder = m_folder;
-        std::memcpy(g_save.name, m_name.constData(), size_t(m_name.size()) + 1);
-        setSaveInProgress(SaveInProgress::Temporary);
+// The attributes that describe the file rather than where it lies: the user's own (tags, origin,
+// checksums) and the POSIX access lists. A rename replaces the file and with it these, so the
+// temporary file gets copies first. Security labels and trusted.* need privileges a user lacks
+// and are left to the system. Each is copied where the file systems allow; one that cannot be read
+// or set is left out rather than stop the save.
+void copyExtendedAttributes(int folder, const QByteArray &name, int to) {
+    const QByteArray from = "/proc/self/fd/" + QByteArray::number(folder) + '/' + name;
+    const ssize_t listSize = ::llistxattr(from.constData(), nullptr, 0);
+    if (listSize <= 0)
+        return;
+    QByteArray names(listSize, '\0');
+    const ssize_t got = ::llistxattr(from.constData(), names.data(), size_t(names.size()));
+    if (got <= 0)
+        return;
+    names.truncate(got);
+    for (const QByteArray &attribute : names.split('\0')) {
+        if (!attribute.startsWith("user.") && !attribute.startsWith("system.posix_acl_"))
+            continue;
+        const ssize_t size = ::lgetxattr(from.constData(), attribute.constData(), nullptr, 0);
+        if (size < 0)
+            continue;
+        QByteArray value(size, '\0');
+        const ssize_t read =
+            ::lgetxattr(from.constData(), attribute.constData(), value.data(), size_t(size));
+        if (read >= 0)
+            ::fsetxattr(to, attribute.constData(), value.constData(), size_t(read), 0);
     }
-    TemporaryFile(const TemporaryFile &) = delete;
-    TemporaryFile &operator=(const TemporaryFile &) = delete;
-    ~TemporaryFile() {
+}
+
+} // namespace
+
+namespace save {
+
+struct Target::System {
+    SaveTarget target;
+};
+
+Target::Target(const QString &path)
+    : m_path(path), m_system(new System{resolveSaveTarget(nativePath(path))}) {
+    const SaveTarget &target = m_system->target;
+    if (target.exists && S_ISDIR(target.st.st_mode))
+        throw EOSError(EISDIR);
+    // The rename needs only the folder's permission; the file's own must still hold.
+    if (kind() == Kind::File && ::faccessat(target.folder.fd(), target.name.constData(), W_OK, 0))
+        raiseLastOSError();
+}
+
+Target::~Target() = default;
+
+Target::Kind Target::kind() const {
+    const SaveTarget &target = m_system->target;
+    if (target.descriptor >= 0 || (target.exists && !S_ISREG(target.st.st_mode)))
+        return Kind::Stream;
+    return target.exists ? Kind::File : Kind::New;
+}
+
+// Pipes, terminals, devices and the shell's own descriptors take the bytes as they come: renaming
+// a file over them would replace them, and a temporary file could not be made beside them.
+void Target::writeThrough(QByteArrayView bytes) {
+    const SaveTarget &target = m_system->target;
+    if (target.descriptor >= 0) {
+        if (::fcntl(target.descriptor, F_GETFL) < 0)
+            raiseLastOSError();
+        writeFully(target.descriptor, bytes);
+        return;
+    }
+    FileHandle file(
+        ::openat(target.folder.fd(), target.name.constData(), O_WRONLY | O_CLOEXEC | O_NOCTTY));
+    if (file.fd() < 0)
+        raiseLastOSError();
+    writeFully(file.fd(), bytes);
+    file.close();
+}
+
+struct TemporaryFile::System {
+    const SaveTarget &target;
+    QByteArray name;
+    FileHandle file;
+    bool renamed = false;
+
+    ~System() {
         const SignalsHeld held;
-        if (!m_renamed) {
-            ::unlinkat(m_folder, m_name.constData(), 0);
+        if (!renamed && !name.isEmpty()) {
+            ::unlinkat(target.folder.fd(), name.constData(), 0);
             clearSaveInProgress();
         }
     }
-
-    int fd() const { return m_file.fd(); }
-    void close() { m_file.close(); }
-    // Returns 0 or the error code.
-    int renameOver(const QByteArray &target) {
-        const SignalsHeld held;
-        if (::renameat(m_folder, m_name.constData(), m_folder, target.constData()) != 0)
-            return errno;
-        m_renamed = true;
-        clearSaveInProgress();
-        return 0;
-    }
-
-private:
-    int m_folder;
-    QByteArray m_name;
-    FileHandle m_file;
-    bool m_renamed = false;
 };
 
-bool folderRefuses(int code) {
-    return code == EACCES || code == EPERM;
+TemporaryFile::TemporaryFile(const Target &target)
+    : m_system(new System{target.system().target, {}, {}}) {
+    static constexpr char kLetters[] =
+        "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+    const int folder = m_system->target.folder.fd();
+    const QByteArray stem = '.' + shortened(folder, m_system->target.name) + '.';
+    const SignalsHeld held;
+    QByteArray name;
+    FileHandle file;
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        name = stem;
+        for (int i = 0; i < 6; ++i)
+            name += kLetters[QRandomGenerator::system()->bounded(int(sizeof kLetters) - 1)];
+        file = FileHandle(::openat(folder, name.constData(),
+                                   O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY, 0600));
+        if (file.fd() >= 0 || errno != EEXIST)
+            break;
+    }
+    if (file.fd() < 0)
+        raiseLastOSError();
+    m_system->name = name;
+    m_system->file = std::move(file);
+    clearSaveInProgress();
+    g_save.folder = folder;
+    std::memcpy(g_save.name, name.constData(), size_t(name.size()) + 1);
+    setSaveInProgress(SaveInProgress::Temporary);
 }
 
-// Returns false, with the target untouched, when the target exists and its folder refuses a new
-// file or the rename (no write permission; a sticky folder and another user's file).
-bool replaceAtomically(const SaveTarget &target, QByteArrayView bytes) {
-    const int folder = target.folder.fd();
+TemporaryFile::~TemporaryFile() = default;
+
+// The replaced file's permission bits, or for a new file those the umask leaves, and its extended
+// attributes.
+void TemporaryFile::keepWhatTheTargetHas() {
+    const SaveTarget &target = m_system->target;
     mode_t mode = 0666;
     if (target.exists) {
-        // The rename needs only the folder's permission; the file's own must still hold.
-        if (::faccessat(folder, target.name.constData(), W_OK, 0) != 0)
-            raiseLastOSError();
         mode = target.st.st_mode & 07777;
     } else {
         const mode_t mask = ::umask(0);
         ::umask(mask);
         mode = 0666 & ~mask;
     }
-
-    std::optional<TemporaryFile> temp;
-    try {
-        temp.emplace(folder, target.name);
-    } catch (const EOSError &e) {
-        if (target.exists && folderRefuses(e.errorCode()))
-            return false;
-        throw;
-    }
-    if (::fchmod(temp->fd(), mode) != 0)
+    if (::fchmod(m_system->file.fd(), mode) != 0)
         raiseLastOSError();
-    writeFully(temp->fd(), bytes);
-    if (::fsync(temp->fd()) != 0)
-        raiseLastOSError();
-    temp->close();
-    if (const int code = temp->renameOver(target.name)) {
-        if (target.exists && folderRefuses(code))
-            return false;
-        throw EOSError(code);
-    }
+    if (target.exists)
+        copyExtendedAttributes(target.folder.fd(), target.name, m_system->file.fd());
+}
 
+void TemporaryFile::write(QByteArrayView bytes) {
+    writeFully(m_system->file.fd(), bytes);
+}
+
+void TemporaryFile::syncAndClose() {
+    if (::fsync(m_system->file.fd()) != 0)
+        raiseLastOSError();
+    m_system->file.close();
+}
+
+int TemporaryFile::replaceTarget() {
+    const int folder = m_system->target.folder.fd();
+    {
+        const SignalsHeld held;
+        if (::renameat(folder, m_system->name.constData(), folder,
+                       m_system->target.name.constData()) != 0)
+            return errno;
+        m_system->renamed = true;
+        clearSaveInProgress();
+    }
     // Make the rename itself durable; a failure here no longer endangers the data.
     FileHandle dir(::openat(folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     if (dir.fd() >= 0)
         ::fsync(dir.fd());
-    return true;
+    return 0;
 }
 
-QString describe(int code) {
+struct FileInPlace::System {
+    FileHandle file;
+    qint64 size = 0;
+    bool guarded = false;
+
+    void unguard() {
+        if (!guarded)
+            return;
+        const SignalsHeld held;
+        clearSaveInProgress();
+        guarded = false;
+    }
+    ~System() { unguard(); }
+};
+
+FileInPlace::FileInPlace(const Target &target) : m_system(new System) {
+    const SaveTarget &where = target.system().target;
+    m_system->file = FileHandle(::openat(where.folder.fd(), where.name.constData(),
+                                         O_RDWR | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
+    const int fd = m_system->file.fd();
+    if (fd < 0)
+        raiseLastOSError();
+    struct stat st {};
+    if (::fstat(fd, &st) != 0)
+        raiseLastOSError();
+    if (!S_ISREG(st.st_mode))
+        throw EOSError(EINVAL, notRegularFileMessage(target.path()));
+    const int flags = ::fcntl(fd, F_GETFL);
+    if (flags < 0 || ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0)
+        raiseLastOSError();
+    m_system->size = st.st_size;
+}
+
+FileInPlace::~FileInPlace() = default;
+
+qint64 FileInPlace::size() const {
+    return m_system->size;
+}
+
+qint64 FileInPlace::read(char *buffer, qint64 count) {
+    return readFully(m_system->file.fd(), buffer, count);
+}
+
+void FileInPlace::guard(QByteArrayView old) {
+    const SignalsHeld held;
+    clearSaveInProgress();
+    g_save.file = m_system->file.fd();
+    g_save.old = old.data();
+    g_save.oldSize = size_t(old.size());
+    setSaveInProgress(SaveInProgress::InPlace);
+    m_system->guarded = true;
+}
+
+void FileInPlace::overwrite(QByteArrayView contents) {
+    const int fd = m_system->file.fd();
+    if (::lseek(fd, 0, SEEK_SET) != 0)
+        raiseLastOSError();
+    constexpr qsizetype kPiece = 1 << 20;
+    for (qsizetype at = 0; at < contents.size(); at += kPiece)
+        writeFully(fd, contents.sliced(at, std::min(kPiece, contents.size() - at)));
+    if (::ftruncate(fd, contents.size()) != 0 || ::fsync(fd) != 0)
+        raiseLastOSError();
+}
+
+void FileInPlace::close() {
+    m_system->unguard();
+    m_system->file.close();
+}
+
+bool refusesNewFile(int code) {
+    return code == EACCES || code == EPERM;
+}
+
+bool refusesRename(int code) {
+    return refusesNewFile(code);
+}
+
+bool isAccessDenied(int code) {
+    return code == EACCES;
+}
+
+const int kEndedEarly = EIO;
+
+QString describeError(int code) {
     return QString::fromLocal8Bit(std::strerror(code));
 }
 
-// The one way left when the folder refuses: the file itself is rewritten. Its old bytes are read
-// first and written back if the new ones cannot all be written.
-void writeInPlace(const SaveTarget &target, QByteArrayView bytes, const QString &path) {
-    const QString shown = QDir::toNativeSeparators(path);
-    FileHandle file(::openat(target.folder.fd(), target.name.constData(),
-                             O_RDWR | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
-    if (file.fd() < 0) {
-        if (errno == EACCES)
-            throw EOSError(EACCES, QStringLiteral("%1 was not saved: its folder does not allow a "
-                                                  "temporary file, and the file cannot be read to "
-                                                  "keep its old contents while it is rewritten.")
-                                       .arg(shown));
-        raiseLastOSError();
-    }
-    struct stat st {};
-    if (::fstat(file.fd(), &st) != 0)
-        raiseLastOSError();
-    if (!S_ISREG(st.st_mode))
-        throw EOSError(EINVAL, QStringLiteral("%1 is not a regular file.").arg(shown));
-    const int flags = ::fcntl(file.fd(), F_GETFL);
-    if (flags < 0 || ::fcntl(file.fd(), F_SETFL, flags & ~O_NONBLOCK) != 0)
-        raiseLastOSError();
-    QByteArray old(st.st_size, Qt::Uninitialized);
-    if (readFully(file.fd(), old.data(), old.size()) != old.size())
-        throw EOSError(
-            EIO, QStringLiteral("%1 ended early: it changed while it was being read.").arg(shown));
-
-    {
-        const SignalsHeld held;
-        clearSaveInProgress();
-        g_save.file = file.fd();
-        g_save.old = old.constData();
-        g_save.oldSize = size_t(old.size());
-        setSaveInProgress(SaveInProgress::InPlace);
-    }
-    const auto done = qScopeGuard([] {
-        const SignalsHeld held;
-        clearSaveInProgress();
-    });
-    const auto put = [&](QByteArrayView contents) {
-        if (::lseek(file.fd(), 0, SEEK_SET) != 0)
-            raiseLastOSError();
-        // In pieces: a signal that ends the process is taken between two of them, not only once a
-        // whole large file has been written over.
-        constexpr qsizetype kPiece = 1 << 20;
-        for (qsizetype at = 0; at < contents.size(); at += kPiece)
-            writeFully(file.fd(), contents.sliced(at, std::min(kPiece, contents.size() - at)));
-        if (::ftruncate(file.fd(), contents.size()) != 0 || ::fsync(file.fd()) != 0)
-            raiseLastOSError();
-    };
-    try {
-        put(bytes);
-    } catch (const EOSError &e) {
-        try {
-            put(old);
-        } catch (const EOSError &again) {
-            throw EOSError(e.errorCode(),
-                           QStringLiteral("%1 is damaged: its folder does not allow a temporary "
-                                          "file, writing it in place failed (%2), and so did "
-                                          "writing its old contents back (%3).")
-                               .arg(shown, describe(e.errorCode()), describe(again.errorCode())));
-        }
-        throw EOSError(e.errorCode(),
-                       QStringLiteral("%1 was not saved: its folder does not allow a temporary "
-                                      "file, and writing it in place failed (%2). Its old "
-                                      "contents were put back.")
-                           .arg(shown, describe(e.errorCode())));
-    }
-    file.close();
-}
-
-} // namespace
-
-void writeFileAtomically(const QString &path, QByteArrayView bytes) {
-    const SaveTarget target = resolveSaveTarget(nativePath(path));
-    if (target.exists && S_ISDIR(target.st.st_mode))
-        throw EOSError(EISDIR);
-    if (target.descriptor >= 0 || (target.exists && !S_ISREG(target.st.st_mode)))
-        writeThrough(target, bytes);
-    else if (!replaceAtomically(target, bytes))
-        writeInPlace(target, bytes, path);
-}
+} // namespace save
 
 void adviseHugePages(void *data, qint64 size) {
     constexpr quintptr kHugePage = 2 * 1024 * 1024;

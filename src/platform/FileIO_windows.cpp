@@ -1,10 +1,10 @@
 #include "FileIO.h"
 
+#include "SaveSystem.h"
 #include "SysUtils.h"
 
 #include <QDir>
 #include <QRandomGenerator>
-#include <QScopeGuard>
 
 #include <windows.h>
 
@@ -88,8 +88,7 @@ private:
 }
 
 [[noreturn]] void refuseNotRegular(const QString &path) {
-    throw EOSError(ERROR_INVALID_PARAMETER,
-                   QStringLiteral("%1 is not a regular file.").arg(shownPath(path)));
+    throw EOSError(ERROR_INVALID_PARAMETER, save::notRegularFileMessage(path));
 }
 
 // Opens for reading anything but a folder. Backup semantics let a folder open, so that it is
@@ -205,84 +204,16 @@ bool putBack(HANDLE file, QByteArrayView contents) {
     }
 }
 
-// Anything but a file on disk (NUL, a console, a pipe) is written as it is: there is nothing to
-// replace, and no folder to hold a temporary file.
-bool writeThroughDevice(const std::wstring &target, QByteArrayView bytes) {
-    OwnedHandle device(CreateFileW(target.c_str(), GENERIC_WRITE,
-                                   FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0,
-                                   nullptr));
-    if (!device.valid() || GetFileType(device.get()) == FILE_TYPE_DISK)
-        return false;
-    writeHandle(device.get(), bytes);
-    if (!device.close())
-        raiseLastOSError();
-    return true;
-}
-
-// The one way left when the folder refuses a temporary file: the file itself is rewritten, with
-// nobody else let in meanwhile. Its old bytes are read first and written back if the new ones
-// cannot all be written.
-void writeInPlace(const std::wstring &target, QByteArrayView bytes, const QString &path) {
-    const QString shown = shownPath(path);
-    OwnedHandle file(CreateFileW(target.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr,
-                                 OPEN_EXISTING, 0, nullptr));
-    if (!file.valid()) {
-        const DWORD error = GetLastError();
-        if (error == ERROR_ACCESS_DENIED)
-            throw EOSError(static_cast<int>(error),
-                           QStringLiteral("%1 was not saved: its folder does not allow a "
-                                          "temporary file, and the file cannot be read to keep "
-                                          "its old contents while it is rewritten.")
-                               .arg(shown));
-        throw EOSError(static_cast<int>(error));
-    }
-    LARGE_INTEGER length{};
-    if (!GetFileSizeEx(file.get(), &length))
-        raiseLastOSError();
-    QByteArray old(length.QuadPart, Qt::Uninitialized);
-    for (qsizetype done = 0; done < old.size();) {
-        DWORD got = 0;
-        const auto want = static_cast<DWORD>(std::min<qsizetype>(old.size() - done, 1 << 30));
-        if (!ReadFile(file.get(), old.data() + done, want, &got, nullptr))
-            raiseLastOSError();
-        if (got == 0)
-            throw EOSError(
-                ERROR_HANDLE_EOF,
-                QStringLiteral("%1 ended early: it changed while it was being read.").arg(shown));
-        done += got;
-    }
-
-    {
-        const SaveLocked locked;
-        g_save.file = file.get();
-        g_save.old = old;
-        g_save.stage = SaveInProgress::InPlace;
-    }
-    const auto done = qScopeGuard([] {
-        const SaveLocked locked;
-        g_save.stage = SaveInProgress::None;
-    });
-    try {
-        overwrite(file.get(), bytes);
-        const SaveLocked locked;
-        g_save.stage = SaveInProgress::None;
-    } catch (const EOSError &e) {
-        const SaveLocked locked;
-        const QString reason = osErrorMessage(e.errorCode()).trimmed();
-        if (!putBack(file.get(), old))
-            throw EOSError(e.errorCode(),
-                           QStringLiteral("%1 is damaged: its folder does not allow a temporary "
-                                          "file, writing it in place failed (%2), and so did "
-                                          "writing its old contents back.")
-                               .arg(shown, reason));
-        throw EOSError(e.errorCode(),
-                       QStringLiteral("%1 was not saved: its folder does not allow a temporary "
-                                      "file, and writing it in place failed (%2). Its old "
-                                      "contents were put back.")
-                           .arg(shown, reason));
-    }
-    if (!file.close())
-        raiseLastOSError();
+// Opens anything but a file on disk (NUL, a console, a pipe) to be written as it is: there is
+// nothing to replace, and no folder to hold a temporary file. Returns false for a file on disk or
+// what cannot be opened so.
+bool openDevice(const std::wstring &target, OwnedHandle &device) {
+    device.reset(CreateFileW(target.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                             nullptr, OPEN_EXISTING, 0, nullptr));
+    if (device.valid() && GetFileType(device.get()) != FILE_TYPE_DISK)
+        return true;
+    device.close();
+    return false;
 }
 
 } // namespace
@@ -318,28 +249,6 @@ FileHandle openRegularFileForReading(const QString &path, qint64 maxSize, qint64
 
 FileHandle openForReading(const QString &path) {
     return adopt(openNotFolder(path, FILE_SHARE_READ | FILE_SHARE_WRITE, 0));
-}
-
-QByteArray readStream(int fd, qint64 maxSize) {
-    const HANDLE handle = osHandle(fd);
-    LARGE_INTEGER length{};
-    const qint64 known = GetFileType(handle) == FILE_TYPE_DISK && GetFileSizeEx(handle, &length)
-                             ? length.QuadPart
-                             : 0;
-    // One read of a file's whole size; streams grow by a megabyte at a time.
-    const qint64 step = std::max<qint64>(1 << 20, std::min(known, maxSize) + 1);
-    QByteArray bytes;
-    qint64 got = step;
-    while (got == step) {
-        const qsizetype used = bytes.size();
-        bytes.resize(used + step);
-        got = readFully(fd, bytes.data() + used, step);
-        bytes.resize(used + got);
-        if (bytes.size() > maxSize)
-            throw EOSError(ERROR_FILE_TOO_LARGE,
-                           QStringLiteral("the input is over %1 bytes long").arg(maxSize));
-    }
-    return bytes;
 }
 
 qint64 readFully(int fd, char *buffer, qint64 count) {
@@ -384,106 +293,235 @@ void writeFully(int fd, QByteArrayView bytes) {
     }
 }
 
-void writeFileAtomically(const QString &path, QByteArrayView bytes) {
-    std::wstring target = extendedPath(path);
-    if (target.starts_with(LR"(\\.\)") && writeThroughDevice(target, bytes))
+namespace save {
+
+struct Target::System {
+    std::wstring target;
+    bool exists = false;
+    DWORD keptAttributes = 0;
+    OwnedHandle device{INVALID_HANDLE_VALUE};
+};
+
+Target::Target(const QString &path) : m_path(path), m_system(new System) {
+    System &s = *m_system;
+    s.target = extendedPath(path);
+    if (s.target.starts_with(LR"(\\.\)") && openDevice(s.target, s.device))
         return;
     WIN32_FILE_ATTRIBUTE_DATA info{};
-    const bool exists = GetFileAttributesExW(target.c_str(), GetFileExInfoStandard, &info);
-    if (!exists && GetLastError() != ERROR_FILE_NOT_FOUND)
+    s.exists = GetFileAttributesExW(s.target.c_str(), GetFileExInfoStandard, &info);
+    if (!s.exists && GetLastError() != ERROR_FILE_NOT_FOUND)
         raiseLastOSError();
-    DWORD keptAttributes = 0;
-    if (exists) {
-        if (info.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) {
-            target = resolveLinks(target);
-            if (!GetFileAttributesExW(target.c_str(), GetFileExInfoStandard, &info))
-                raiseLastOSError();
-        }
-        if (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)
-            refuseFolder(path);
-        // The replacement needs only the folder's permission; the file's own must still hold.
-        if (info.dwFileAttributes & FILE_ATTRIBUTE_READONLY)
-            throw EOSError(ERROR_ACCESS_DENIED);
-        // Asking now for the access a replacement needs refuses a file that another program
-        // holds open without sharing, or that we may not write, before anything is written.
-        OwnedHandle probe(CreateFileW(target.c_str(), GENERIC_WRITE | DELETE,
-                                      FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                                      nullptr, OPEN_EXISTING, 0, nullptr));
-        if (!probe.valid())
+    if (!s.exists)
+        return;
+    if (info.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) {
+        s.target = resolveLinks(s.target);
+        if (!GetFileAttributesExW(s.target.c_str(), GetFileExInfoStandard, &info))
             raiseLastOSError();
-        if (GetFileType(probe.get()) != FILE_TYPE_DISK) {
-            probe.close();
-            if (!writeThroughDevice(target, bytes))
-                refuseNotRegular(path);
-            return;
-        }
-        keptAttributes =
-            info.dwFileAttributes & (FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM |
-                                     FILE_ATTRIBUTE_ARCHIVE | FILE_ATTRIBUTE_NOT_CONTENT_INDEXED);
     }
+    if (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)
+        refuseFolder(path);
+    // The replacement needs only the folder's permission; the file's own must still hold.
+    if (info.dwFileAttributes & FILE_ATTRIBUTE_READONLY)
+        throw EOSError(ERROR_ACCESS_DENIED);
+    // Asking now for the access a replacement needs refuses a file that another program holds
+    // open without sharing, or that we may not write, before anything is written.
+    OwnedHandle probe(CreateFileW(s.target.c_str(), GENERIC_WRITE | DELETE,
+                                  FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                  OPEN_EXISTING, 0, nullptr));
+    if (!probe.valid())
+        raiseLastOSError();
+    if (GetFileType(probe.get()) != FILE_TYPE_DISK) {
+        probe.close();
+        if (!openDevice(s.target, s.device))
+            refuseNotRegular(path);
+        return;
+    }
+    s.keptAttributes =
+        info.dwFileAttributes & (FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM |
+                                 FILE_ATTRIBUTE_ARCHIVE | FILE_ATTRIBUTE_NOT_CONTENT_INDEXED);
+}
 
+Target::~Target() = default;
+
+Target::Kind Target::kind() const {
+    if (m_system->device.valid())
+        return Kind::Stream;
+    return m_system->exists ? Kind::File : Kind::New;
+}
+
+void Target::writeThrough(QByteArrayView bytes) {
+    writeHandle(m_system->device.get(), bytes);
+    if (!m_system->device.close())
+        raiseLastOSError();
+}
+
+struct TemporaryFile::System {
+    const Target::System &target;
+    std::wstring path;
+    OwnedHandle file{INVALID_HANDLE_VALUE};
+    bool renamed = false;
+
+    ~System() {
+        file.close();
+        if (path.empty())
+            return;
+        if (!renamed)
+            DeleteFileW(path.c_str());
+        const SaveLocked locked;
+        g_save.stage = SaveInProgress::None;
+    }
+};
+
+TemporaryFile::TemporaryFile(const Target &target) : m_system(new System{target.system(), {}}) {
+    System &s = *m_system;
     // A short name of fixed length, so that a target name near the length limit still has room.
-    const std::wstring folder = target.substr(0, target.find_last_of(L'\\') + 1);
-    std::wstring tempPath;
-    OwnedHandle temp(INVALID_HANDLE_VALUE);
-    for (int attempt = 0; !temp.valid(); ++attempt) {
-        tempPath = folder + L"~qle" +
-                   QString::number(QRandomGenerator::global()->generate(), 16).toStdWString() +
-                   L".tmp";
+    const std::wstring folder = s.target.target.substr(0, s.target.target.find_last_of(L'\\') + 1);
+    for (int attempt = 0;; ++attempt) {
+        const std::wstring path =
+            folder + L"~qle" +
+            QString::number(QRandomGenerator::global()->generate(), 16).toStdWString() + L".tmp";
         DWORD error = ERROR_SUCCESS;
         {
             const SaveLocked locked;
-            temp.reset(CreateFileW(tempPath.c_str(), GENERIC_WRITE | DELETE, 0, nullptr, CREATE_NEW,
-                                   keptAttributes ? keptAttributes : FILE_ATTRIBUTE_NORMAL,
-                                   nullptr));
-            if (temp.valid()) {
-                g_save.temporary = tempPath;
+            // The attributes Explorer shows go on at creation; ReplaceFileW keeps the rest.
+            s.file.reset(CreateFileW(path.c_str(), GENERIC_WRITE | DELETE, 0, nullptr, CREATE_NEW,
+                                     s.target.keptAttributes ? s.target.keptAttributes
+                                                             : FILE_ATTRIBUTE_NORMAL,
+                                     nullptr));
+            if (s.file.valid()) {
+                s.path = path;
+                g_save.temporary = path;
                 g_save.stage = SaveInProgress::Temporary;
-                break;
+                return;
             }
             error = GetLastError();
-        }
-        if (error == ERROR_ACCESS_DENIED && exists) {
-            // The file may be written (checked above); only its folder refuses.
-            writeInPlace(target, bytes, path);
-            return;
         }
         if (error != ERROR_FILE_EXISTS || attempt == 100)
             throw EOSError(static_cast<int>(error));
     }
-    const auto done = qScopeGuard([] {
-        const SaveLocked locked;
-        g_save.stage = SaveInProgress::None;
-    });
+}
 
-    auto fail = [&](DWORD code) {
-        temp.close();
-        DeleteFileW(tempPath.c_str());
-        throw EOSError(static_cast<int>(code));
-    };
-    try {
-        writeHandle(temp.get(), bytes);
-    } catch (const EOSError &e) {
-        fail(static_cast<DWORD>(e.errorCode()));
-    }
-    if (!FlushFileBuffers(temp.get()) || !temp.close())
-        fail(GetLastError());
+TemporaryFile::~TemporaryFile() = default;
 
-    // ReplaceFileW keeps the replaced file's attributes, security and creation time. File
-    // systems that cannot replace (some network shares) get a plain rename over the file.
+// ReplaceFileW keeps the replaced file's security, creation time and named streams, and the
+// attributes were given at creation: nothing is left to copy.
+void TemporaryFile::keepWhatTheTargetHas() {}
+
+void TemporaryFile::write(QByteArrayView bytes) {
+    writeHandle(m_system->file.get(), bytes);
+}
+
+void TemporaryFile::syncAndClose() {
+    if (!FlushFileBuffers(m_system->file.get()) || !m_system->file.close())
+        raiseLastOSError();
+}
+
+int TemporaryFile::replaceTarget() {
+    System &s = *m_system;
+    const wchar_t *target = s.target.target.c_str();
+    // File systems that cannot replace (some network shares) get a plain rename over the file.
     const DWORD moveFlags = MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH;
     const SaveLocked locked;
-    if (exists && !ReplaceFileW(target.c_str(), tempPath.c_str(), nullptr,
-                                REPLACEFILE_IGNORE_MERGE_ERRORS, nullptr, nullptr)) {
+    if (s.target.exists && !ReplaceFileW(target, s.path.c_str(), nullptr,
+                                         REPLACEFILE_IGNORE_MERGE_ERRORS, nullptr, nullptr)) {
         const DWORD error = GetLastError();
         if (error == ERROR_SHARING_VIOLATION || error == ERROR_ACCESS_DENIED ||
             error == ERROR_LOCK_VIOLATION || error == ERROR_UNABLE_TO_REMOVE_REPLACED ||
-            !MoveFileExW(tempPath.c_str(), target.c_str(), moveFlags))
-            fail(error);
-    } else if (!exists && !MoveFileExW(tempPath.c_str(), target.c_str(), moveFlags)) {
-        fail(GetLastError());
+            !MoveFileExW(s.path.c_str(), target, moveFlags))
+            return static_cast<int>(error);
+    } else if (!s.target.exists && !MoveFileExW(s.path.c_str(), target, moveFlags)) {
+        return static_cast<int>(GetLastError());
     }
+    s.renamed = true;
+    g_save.stage = SaveInProgress::None;
+    return 0;
 }
+
+struct FileInPlace::System {
+    OwnedHandle file{INVALID_HANDLE_VALUE};
+    qint64 size = 0;
+    bool guarded = false;
+
+    void unguard() {
+        if (!guarded)
+            return;
+        const SaveLocked locked;
+        g_save.stage = SaveInProgress::None;
+        guarded = false;
+    }
+    ~System() { unguard(); }
+};
+
+FileInPlace::FileInPlace(const Target &target) : m_system(new System) {
+    m_system->file.reset(CreateFileW(target.system().target.c_str(), GENERIC_READ | GENERIC_WRITE,
+                                     0, nullptr, OPEN_EXISTING, 0, nullptr));
+    if (!m_system->file.valid())
+        raiseLastOSError();
+    LARGE_INTEGER length{};
+    if (!GetFileSizeEx(m_system->file.get(), &length))
+        raiseLastOSError();
+    m_system->size = length.QuadPart;
+}
+
+FileInPlace::~FileInPlace() = default;
+
+qint64 FileInPlace::size() const {
+    return m_system->size;
+}
+
+qint64 FileInPlace::read(char *buffer, qint64 count) {
+    qint64 done = 0;
+    while (done < count) {
+        DWORD got = 0;
+        const auto want = static_cast<DWORD>(std::min<qint64>(count - done, 1 << 30));
+        if (!ReadFile(m_system->file.get(), buffer + done, want, &got, nullptr))
+            raiseLastOSError();
+        if (got == 0)
+            break;
+        done += got;
+    }
+    return done;
+}
+
+void FileInPlace::guard(QByteArrayView old) {
+    const SaveLocked locked;
+    g_save.file = m_system->file.get();
+    g_save.old = old;
+    g_save.stage = SaveInProgress::InPlace;
+    m_system->guarded = true;
+}
+
+void FileInPlace::overwrite(QByteArrayView contents) {
+    qle::overwrite(m_system->file.get(), contents);
+}
+
+void FileInPlace::close() {
+    m_system->unguard();
+    if (!m_system->file.close())
+        raiseLastOSError();
+}
+
+bool refusesNewFile(int code) {
+    return code == ERROR_ACCESS_DENIED;
+}
+
+// ReplaceFileW's refusals are the file's own, asked for ahead by the probe when the target is
+// found; a folder that refuses shows already when the temporary file is made.
+bool refusesRename(int) {
+    return false;
+}
+
+bool isAccessDenied(int code) {
+    return code == ERROR_ACCESS_DENIED;
+}
+
+const int kEndedEarly = ERROR_HANDLE_EOF;
+
+QString describeError(int code) {
+    return osErrorMessage(code).trimmed();
+}
+
+} // namespace save
 
 void adviseHugePages(void *, qint64) {
     // Large pages on Windows need a privilege that ordinary users lack.

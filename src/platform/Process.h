@@ -15,4 +15,11 @@ QStringList programArguments(int argc, char *argv[]);
 void holdClosedStandardStreams();
 bool standardStreamClosedAtStart(int fd);
 
+// Whether the program was started in a console window of its own that closes when it ends, as a
+// double-click starts a console program, rather than from a console someone types in or with its
+// input or output going elsewhere.
+bool startedInOwnConsoleWindow();
+// Waits for a key to be pressed in the program's console.
+void waitForKeyPress();
+
 } // namespace qle

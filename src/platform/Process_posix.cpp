@@ -42,4 +42,11 @@ bool standardStreamClosedAtStart(int fd) {
     return fd >= 0 && fd < 3 && g_closedAtStart[fd];
 }
 
+// A terminal's window belongs to the shell that runs in it, never to the program alone.
+bool startedInOwnConsoleWindow() {
+    return false;
+}
+
+void waitForKeyPress() {}
+
 } // namespace qle

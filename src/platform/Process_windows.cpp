@@ -26,4 +26,27 @@ bool standardStreamClosedAtStart(int) {
     return false;
 }
 
+// A console that lists no process but this one was made for it; one started from a console window
+// shares that window with the shell. A console without a window (a program started hidden) has
+// nobody to press a key.
+bool startedInOwnConsoleWindow() {
+    DWORD processes[2] = {};
+    if (GetConsoleProcessList(processes, 2) != 1 || !GetConsoleWindow())
+        return false;
+    DWORD mode = 0;
+    return GetConsoleMode(GetStdHandle(STD_INPUT_HANDLE), &mode) &&
+           GetConsoleMode(GetStdHandle(STD_OUTPUT_HANDLE), &mode);
+}
+
+void waitForKeyPress() {
+    const HANDLE input = GetStdHandle(STD_INPUT_HANDLE);
+    // A key pressed before the question was shown does not answer it.
+    FlushConsoleInputBuffer(input);
+    INPUT_RECORD event{};
+    DWORD read = 0;
+    while (ReadConsoleInputW(input, &event, 1, &read) && read == 1)
+        if (event.EventType == KEY_EVENT && event.Event.KeyEvent.bKeyDown)
+            return;
+}
+
 } // namespace qle

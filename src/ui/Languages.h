@@ -1,8 +1,8 @@
 #pragma once
 
-class TfrmMain;
-
 enum class Language { English, Polish };
 
-// Sets the captions that follow the interface language, in both windows, in their fixed order.
-void applyLanguage(TfrmMain &frmMain, Language language);
+// Puts the interface in the given language: the editor's own translation and Qt's (file dialogs,
+// message box buttons) are installed for Polish and removed for English, the source language.
+// Every window has retranslated itself when this returns.
+void setLanguage(Language language);

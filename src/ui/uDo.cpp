@@ -9,6 +9,7 @@
 #include "format/Record.h"
 
 #include <QAction>
+#include <QCloseEvent>
 #include <QGroupBox>
 #include <QKeyEvent>
 #include <QLabel>
@@ -42,10 +43,11 @@ private:
 };
 
 // Up to ten digits. Spaces and line breaks are dropped instead of refusing the whole input: a text
-// ID copied from a spreadsheet cell comes with them.
+// ID copied from a spreadsheet cell comes with them. Any other character is refused, and said so.
 class TextIdValidator : public QValidator {
 public:
-    using QValidator::QValidator;
+    TextIdValidator(QLineEdit *field, std::function<void(QLineEdit *)> refused)
+        : QValidator(field), m_field(field), m_refused(std::move(refused)) {}
     State validate(QString &input, int &pos) const override {
         QString digits;
         int cursor = pos;
@@ -57,6 +59,7 @@ public:
             } else if (c >= u'0' && c <= u'9') {
                 digits += c;
             } else {
+                m_refused(m_field);
                 return Invalid;
             }
         }
@@ -67,6 +70,10 @@ public:
         return Acceptable;
     }
     static constexpr int kTextIdDigits = 10;
+
+private:
+    QLineEdit *m_field;
+    std::function<void(QLineEdit *)> m_refused;
 };
 
 QLabel *makeLabel(QWidget *parent, const char *name, const QString &text, QPoint at) {
@@ -88,6 +95,7 @@ QLineEdit *makeEdit(QWidget *parent, const char *name, QRect geometry, int maxLe
 } // namespace
 
 TfrmDo::TfrmDo(TfrmMain *frmMain)
+    // No system menu and no close box: only its two buttons close it.
     : QDialog(frmMain, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint),
       m_frmMain(frmMain) {
     setObjectName(QStringLiteral("frmDo"));
@@ -103,8 +111,8 @@ TfrmDo::TfrmDo(TfrmMain *frmMain)
     gbMain->setObjectName(QStringLiteral("gbMain"));
     gbMain->setGeometry(8, 8, 345, 101);
 
-    lblName = makeLabel(gbMain, "lblName", QStringLiteral("Nazwa misji:"), {16, 16});
-    lblFilename = makeLabel(gbMain, "lblFilename", QStringLiteral("Nazwa pliku:"), {16, 43});
+    lblName = makeLabel(gbMain, "lblName", QString(), {16, 16});
+    lblFilename = makeLabel(gbMain, "lblFilename", QString(), {16, 43});
     lblTextid = makeLabel(gbMain, "lblTextid", QStringLiteral("# Text ID:"), {16, 71});
     edtName = makeEdit(gbMain, "edtName", {88, 13, 245, 21}, qle::kTextFieldSize);
     edtFilename = makeEdit(gbMain, "edtFilename", {88, 40, 245, 21}, qle::kTextFieldSize);
@@ -116,7 +124,8 @@ TfrmDo::TfrmDo(TfrmMain *frmMain)
     };
     edtName->setValidator(new StorableTextValidator(edtName, refused));
     edtFilename->setValidator(new StorableTextValidator(edtFilename, refused));
-    edtTextid->setValidator(new TextIdValidator(edtTextid));
+    edtTextid->setValidator(new TextIdValidator(
+        edtTextid, [this](QLineEdit *field) { showRefusal(field, tr("Only digits")); }));
     lblName->setBuddy(edtName);
     lblFilename->setBuddy(edtFilename);
     lblTextid->setBuddy(edtTextid);
@@ -128,7 +137,7 @@ TfrmDo::TfrmDo(TfrmMain *frmMain)
     bold.setBold(true);
     btnDo->setFont(bold);
     btnDo->setDefault(true);
-    btnCancel = new QPushButton(QStringLiteral("Anuluj"), this);
+    btnCancel = new QPushButton(this);
     btnCancel->setObjectName(QStringLiteral("btnCancel"));
     btnCancel->setGeometry(197, 116, 75, 25);
     btnCancel->setAutoDefault(false);
@@ -148,13 +157,29 @@ TfrmDo::TfrmDo(TfrmMain *frmMain)
         runCommand(this, [this] { btnCancelClick(); });
         reject();
     });
+    retranslateUi();
+}
+
+void TfrmDo::retranslateUi() {
+    // Labels size themselves to their text, whichever language it is in.
+    lblName->setText(tr("Mission name:"));
+    fitCaption(lblName);
+    lblFilename->setText(tr("File name:"));
+    fitCaption(lblFilename);
+    btnCancel->setText(tr("Cancel"));
+    fitCaption(btnCancel);
+}
+
+void TfrmDo::changeEvent(QEvent *event) {
+    if (event->type() == QEvent::LanguageChange)
+        retranslateUi();
+    QDialog::changeEvent(event);
 }
 
 void TfrmDo::FormShow() {
-    if (m_frmMain->English1->isChecked())
-        btnDo->setText(Tag == -1 ? QStringLiteral("Add") : QStringLiteral("Modify"));
-    else if (m_frmMain->Polski1->isChecked())
-        btnDo->setText(Tag == -1 ? QStringLiteral("Dodaj") : QStringLiteral("Modyfikuj"));
+    // With neither language checked the caption stays as it was.
+    if (m_frmMain->English1->isChecked() || m_frmMain->Polski1->isChecked())
+        btnDo->setText(Tag == -1 ? tr("Add") : tr("Modify"));
     fitCaption(btnDo);
 }
 
@@ -173,11 +198,11 @@ void TfrmDo::btnCancelClick() {
 }
 
 void TfrmDo::refuseCharacter(QLineEdit *field, const QString &character) {
-    const QString text =
-        m_frmMain->Polski1->isChecked()
-            ? QString::fromUtf16(u"Znaku '%1' nie można zapisać w load.def").arg(character)
-            : QStringLiteral("'%1' cannot be stored in a load.def").arg(character);
-    QToolTip::showText(field->mapToGlobal(QPoint(0, field->height())), text, field);
+    showRefusal(field, tr("'%1' cannot be stored in a load.def").arg(character));
+}
+
+void TfrmDo::showRefusal(QLineEdit *field, const QString &reason) {
+    QToolTip::showText(field->mapToGlobal(QPoint(0, field->height())), reason, field);
 }
 
 void TfrmDo::clearFields() {
@@ -190,6 +215,15 @@ void TfrmDo::showEvent(QShowEvent *event) {
     FormShow();
     edtName->setFocus();
     QDialog::showEvent(event);
+}
+
+void TfrmDo::closeEvent(QCloseEvent *event) {
+    // The buttons only hide the dialog; a close comes from the window manager (Alt+F4, or a close
+    // box it draws although the dialog asks for none). Left with its fields filled, the next Add
+    // would open with them and Enter would add them again: it is Cancel.
+    if (isVisible())
+        btnCancel->click();
+    QDialog::closeEvent(event);
 }
 
 void TfrmDo::keyPressEvent(QKeyEvent *event) {

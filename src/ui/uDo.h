@@ -32,12 +32,17 @@ public:
     void btnCancelClick();
 
 protected:
+    void changeEvent(QEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
     void showEvent(QShowEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
 
 private:
+    // Sets every text that follows the interface language, but btnDo's, which FormShow sets.
+    void retranslateUi();
     void clearFields();
     // Tells the user, at the field, why a typed or pasted character did not appear.
     void refuseCharacter(QLineEdit *field, const QString &character);
+    void showRefusal(QLineEdit *field, const QString &reason);
     TfrmMain *m_frmMain;
 };

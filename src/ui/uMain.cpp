@@ -1,6 +1,7 @@
 #include "uMain.h"
 
 #include "ErrorDisplay.h"
+#include "Fonts.h"
 #include "Languages.h"
 #include "MissionEdits.h"
 #include "MissionModel.h"
@@ -47,8 +48,8 @@ QFont pixelFont(const QString &family, int pixels) {
     return font;
 }
 
-QPushButton *makeButton(QWidget *parent, const char *name, const QString &text, QRect geometry) {
-    auto *button = new QPushButton(text, parent);
+QPushButton *makeButton(QWidget *parent, const char *name, QRect geometry) {
+    auto *button = new QPushButton(parent);
     button->setObjectName(QString::fromLatin1(name));
     button->setGeometry(geometry);
     button->setAutoDefault(false);
@@ -104,11 +105,11 @@ TfrmMain::TfrmMain(QWidget *parent)
     header->resizeSection(1, 140);
     header->resizeSection(2, 85);
 
-    btnMod = makeButton(client, "btnMod", QStringLiteral("Modify"), {89, 263, 75, 25});
-    btnAdd = makeButton(client, "btnAdd", QStringLiteral("Add"), {8, 263, 75, 25});
-    btnSaveas = makeButton(client, "btnSaveas", QStringLiteral("Save As..."), {345, 263, 75, 25});
-    btnSave = makeButton(client, "btnSave", QStringLiteral("Save"), {264, 263, 75, 25});
-    btnDelete = makeButton(client, "btnDelete", QStringLiteral("Delete"), {170, 263, 75, 25});
+    btnMod = makeButton(client, "btnMod", {89, 263, 75, 25});
+    btnAdd = makeButton(client, "btnAdd", {8, 263, 75, 25});
+    btnSaveas = makeButton(client, "btnSaveas", {345, 263, 75, 25});
+    btnSave = makeButton(client, "btnSave", {264, 263, 75, 25});
+    btnDelete = makeButton(client, "btnDelete", {170, 263, 75, 25});
     QFont bold = btnAdd->font();
     bold.setBold(true);
     btnAdd->setFont(bold);
@@ -134,16 +135,16 @@ TfrmMain::TfrmMain(QWidget *parent)
 
     mnMain = menuBar();
     mnMain->setObjectName(QStringLiteral("mnMain"));
-    Plik1 = mnMain->addMenu(QStringLiteral("&File"));
+    Plik1 = mnMain->addMenu(QString());
     Plik1->setObjectName(QStringLiteral("Plik1"));
-    Otwrz1 = Plik1->addAction(QStringLiteral("Open load.def"));
+    Otwrz1 = Plik1->addAction(QString());
     Otwrz1->setObjectName(QStringLiteral("Otwrz1"));
     Otwrz1->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_O));
     N1 = Plik1->addSeparator();
     N1->setObjectName(QStringLiteral("N1"));
-    Zakocz1 = Plik1->addAction(QStringLiteral("Finish"));
+    Zakocz1 = Plik1->addAction(QString());
     Zakocz1->setObjectName(QStringLiteral("Zakocz1"));
-    Language1 = mnMain->addMenu(QStringLiteral("&Language"));
+    Language1 = mnMain->addMenu(QString());
     Language1->setObjectName(QStringLiteral("Language1"));
     languageGroup = new QActionGroup(this);
     languageGroup->setExclusive(true);
@@ -156,14 +157,15 @@ TfrmMain::TfrmMain(QWidget *parent)
         languageGroup->addAction(item);
     }
     English1->setChecked(true);
-    Pomoc1 = mnMain->addMenu(QStringLiteral("&Help"));
+    Pomoc1 = mnMain->addMenu(QString());
     Pomoc1->setObjectName(QStringLiteral("Pomoc1"));
-    Oprogramie1 = Pomoc1->addAction(QStringLiteral("About"));
+    Oprogramie1 = Pomoc1->addAction(QString());
     Oprogramie1->setObjectName(QStringLiteral("Oprogramie1"));
     Oprogramie1->setShortcut(QKeySequence(Qt::Key_F1));
 
     dlgOpen = makeFileDialog(false);
     dlgSave = makeFileDialog(true);
+    retranslateUi();
 
     connectCommand(Otwrz1, &QAction::triggered, &TfrmMain::Otwrz1Click);
     connectCommand(Zakocz1, &QAction::triggered, &TfrmMain::Zakocz1Click);
@@ -348,11 +350,13 @@ bool TfrmMain::defQuerySave() {
         return true;
     const QString name =
         defFile.isEmpty() ? QStringLiteral("load.def") : QFileInfo(defFile).fileName();
-    const QString question = Polski1->isChecked() ? QStringLiteral("Zapisać zmiany w %1?")
-                                                  : QStringLiteral("Save changes to %1?");
     QMessageBox box(QMessageBox::Warning, QString::fromLatin1(kApplicationTitle),
-                    question.arg(name),
+                    tr("Save changes to %1?").arg(name),
                     QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel, this);
+    // The window's own words, not Qt's: in Polish Qt's "Save" is another word than the button's.
+    box.button(QMessageBox::Save)->setText(tr("Save"));
+    box.button(QMessageBox::Discard)->setText(tr("Discard"));
+    box.button(QMessageBox::Cancel)->setText(tr("Cancel"));
     box.setObjectName(QStringLiteral("querySaveBox"));
     box.setTextFormat(Qt::PlainText);
     box.setDefaultButton(QMessageBox::Save);
@@ -449,13 +453,41 @@ void TfrmMain::Oprogramie1Click() {
 }
 
 void TfrmMain::English1Click() {
-    applyLanguage(*this, Language::English);
+    setLanguage(Language::English);
     English1->setChecked(true);
 }
 
 void TfrmMain::Polski1Click() {
-    applyLanguage(*this, Language::Polish);
+    setLanguage(Language::Polish);
     Polski1->setChecked(true);
+}
+
+void TfrmMain::retranslateUi() {
+    Plik1->setTitle(tr("&File"));
+    Language1->setTitle(tr("&Language"));
+    Pomoc1->setTitle(tr("&Help"));
+    Otwrz1->setText(tr("Open load.def"));
+    Zakocz1->setText(tr("Finish"));
+    Oprogramie1->setText(tr("About"));
+    const auto caption = [](QPushButton *button, const QString &text) {
+        button->setText(text);
+        fitCaption(button);
+    };
+    caption(btnAdd, tr("Add"));
+    caption(btnMod, tr("Modify"));
+    caption(btnDelete, tr("Delete"));
+    missions->setColumnTitle(0, tr("Internal mission name"));
+    missions->setColumnTitle(1, tr("File name (TGA)"));
+    caption(btnSave, tr("Save"));
+    caption(btnSaveas, tr("Save As..."));
+    // Screen readers announce the list by what it holds.
+    lvMain->setAccessibleName(tr("Missions"));
+}
+
+void TfrmMain::changeEvent(QEvent *event) {
+    if (event->type() == QEvent::LanguageChange)
+        retranslateUi();
+    QMainWindow::changeEvent(event);
 }
 
 void TfrmMain::lvMainSelectItem(int Item, bool Selected) {

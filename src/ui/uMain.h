@@ -90,6 +90,7 @@ public:
     void pushEdit(std::unique_ptr<MissionEdit> edit);
 
 protected:
+    void changeEvent(QEvent *event) override;
     void showEvent(QShowEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
     void dragEnterEvent(QDragEnterEvent *event) override;
@@ -98,6 +99,8 @@ protected:
     void closeEvent(QCloseEvent *event) override;
 
 private:
+    // Sets every text that follows the interface language.
+    void retranslateUi();
     void addKeys();
     void onSelectionChanged(const QItemSelection &selected, const QItemSelection &deselected);
     void followEmptySelection();

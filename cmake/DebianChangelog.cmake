@@ -1,0 +1,53 @@
+# cmake -DCHANGELOG=CHANGELOG.md -DOUT=changelog.gz -DVERSION=x.y.z -DPACKAGE=name
+#       -DMAINTAINER="Name <address>" -P DebianChangelog.cmake
+# Debian's changelog of the package, in Debian's own form, made from CHANGELOG.md's entry for
+# VERSION: its date and its lines.
+file(STRINGS "${CHANGELOG}" _lines ENCODING UTF-8)
+set(_in OFF)
+set(_date)
+set(_items)
+foreach(_line IN LISTS _lines)
+    if(_line MATCHES "^## \\[([^]]*)\\]( - ([0-9-]+))?")
+        if(_in)
+            break()
+        endif()
+        if(CMAKE_MATCH_1 STREQUAL VERSION)
+            set(_in ON)
+            set(_date "${CMAKE_MATCH_3}")
+        endif()
+    elseif(_in AND _line MATCHES "^- (.*)")
+        list(APPEND _items "${CMAKE_MATCH_1}")
+    elseif(_in AND _items AND _line MATCHES "^  +(.*)")
+        # A continued item joins its first line.
+        list(POP_BACK _items _last)
+        list(APPEND _items "${_last} ${CMAKE_MATCH_1}")
+    endif()
+endforeach()
+if(NOT _in OR NOT _date)
+    message(FATAL_ERROR "${CHANGELOG} has no dated entry for version ${VERSION}")
+endif()
+execute_process(COMMAND date -u -R -d "${_date} 12:00" OUTPUT_VARIABLE _rfc2822
+                OUTPUT_STRIP_TRAILING_WHITESPACE COMMAND_ERROR_IS_FATAL ANY)
+
+set(_text "${PACKAGE} (${VERSION}) stable; urgency=medium\n\n")
+foreach(_item IN LISTS _items)
+    # Debian's lines are wrapped at 80 columns, continued under the item's first letter.
+    string(REGEX REPLACE "\\*\\*|`" "" _item "${_item}")
+    string(REGEX REPLACE "\\[([^]]*)\\]\\([^)]*\\)" "\\1" _item "${_item}")
+    string(REPLACE " " ";" _words "${_item}")
+    set(_row "  *")
+    foreach(_word IN LISTS _words)
+        string(LENGTH "${_row} ${_word}" _width)
+        if(_width GREATER 78 AND NOT _row STREQUAL "  *" AND NOT _row STREQUAL "   ")
+            string(APPEND _text "${_row}\n")
+            set(_row "   ")
+        endif()
+        string(APPEND _row " ${_word}")
+    endforeach()
+    string(APPEND _text "${_row}\n")
+endforeach()
+string(APPEND _text "\n -- ${MAINTAINER}  ${_rfc2822}\n")
+
+string(REGEX REPLACE "\\.gz$" "" _plain "${OUT}")
+file(WRITE "${_plain}" "${_text}")
+execute_process(COMMAND gzip -9nf "${_plain}" COMMAND_ERROR_IS_FATAL ANY)

@@ -1,0 +1,40 @@
+#!/usr/bin/env bash
+# The builds the scripts make: the release preset needs no Qt Test and builds only what ships, and
+# the scripts' build_tree configures on every call (so a changed option takes effect) and builds
+# once.
+#   presets_check.sh SOURCE_DIR
+set -euo pipefail
+source_dir="$1"
+scratch="$(mktemp -d)"
+trap 'rm -rf "$scratch"' EXIT
+fail() { echo "FAIL: $*" >&2; exit 1; }
+
+# Packaging: configures with Qt Test made unfindable, and offers no test, benchmark, tool or
+# fuzz target.
+cmake -S "$source_dir" --preset release -B "$scratch/release" -DCMAKE_DISABLE_FIND_PACKAGE_Qt6Test=ON \
+    >"$scratch/configure.log" 2>&1 || { cat "$scratch/configure.log"; fail "the release preset needs Qt Test"; }
+targets="$(cmake --build "$scratch/release" --target help)"
+for target in quorvix-load-editor loaddef; do
+    grep -qE "^\.\.\. $target( |$)" <<<"$targets" || fail "the release preset does not build $target"
+done
+unwanted="$(grep -E '^\.\.\. (tst_|bench_|fuzz_|loadedit-screenshots|loadedit-gencodepage)' <<<"$targets" || true)"
+[ -z "$unwanted" ] || fail "the release preset builds what does not ship:"$'\n'"$unwanted"
+
+# build_tree, with cmake replaced by a recorder, over a build folder that is already configured.
+(
+    cmake() { echo "$*" >>"$scratch/calls"; }
+    source "$source_dir/scripts/setup.sh"
+    ROOT="$scratch"
+    cd "$scratch"
+    mkdir -p "$scratch/build" "$scratch/default"
+    touch "$scratch/build/CMakeCache.txt" "$scratch/default/CMakeCache.txt"
+    build_tree default
+    build_tree default -DLOADEDIT_TESTS=OFF
+)
+grep -qx -- '--preset default -DLOADEDIT_TESTS=OFF' "$scratch/calls" ||
+    fail "build_tree did not configure again with the new option:"$'\n'"$(cat "$scratch/calls")"
+[ "$(grep -c -- '^--build' "$scratch/calls")" = 2 ] ||
+    fail "build_tree does not build exactly once a call:"$'\n'"$(cat "$scratch/calls")"
+[ "$(grep -c -- '^--preset default' "$scratch/calls")" = 2 ] ||
+    fail "build_tree did not configure on every call:"$'\n'"$(cat "$scratch/calls")"
+echo "presets and build_tree check out"

@@ -1,0 +1,162 @@
+#!/usr/bin/env bash
+# Checks the Windows zip and installer as a user meets them: what the zip holds (texts with
+# Windows line ends, the licences, the source notice, version information and manifests), the zip
+# unpacked and run in a fresh Wine prefix, and the installer in another: refused on Windows 7,
+# silently installed (files, Start menu entry, Installed apps, "Open with" without taking .def
+# over), loaddef.exe run from the installed folder, and a silent uninstall that leaves nothing.
+#   windows_package_check.sh ZIP INSTALLER VERSION
+set -euo pipefail
+zip="$(realpath "$1")"
+installer="$(realpath "$2")"
+version="$3"
+here="$(cd "$(dirname "$0")" && pwd)"
+scratch="$(mktemp -d)"
+export WINEDEBUG=-all
+# The caller's prefix (a build's) is left alone: each check makes its own.
+unset WINEPREFIX WINEPATH
+cleanup() {
+    [ -z "${WINEPREFIX:-}" ] || wineserver -k 2>/dev/null || true
+    rm -rf "$scratch"
+}
+trap cleanup EXIT
+fail() { echo "FAIL: $*" >&2; exit 1; }
+
+# ---- what the zip holds
+unzip -q "$zip" -d "$scratch/zip"
+app="$scratch/zip/$(basename "$zip" .zip)"
+[ -d "$app" ] || fail "the zip has no folder $(basename "$app")"
+
+for text in README.txt SOURCE.txt; do
+    [ -f "$app/$text" ] || fail "the zip lacks $text"
+    # Every line ends in CR LF, as Notepad before Windows 10 1809 needs.
+    ! grep -q $'[^\r]$\|^$' "$app/$text" || fail "$text has lines without CR LF"
+done
+for words in "Windows 10 or 11" "64-bit" "SmartScreen" "unknown publisher" "LICENSES" "UTF-8" \
+    "Save As" "Ctrl+Z" "drag" "Installed apps" "delete the folder"; do
+    grep -qiF "$words" "$app/README.txt" || fail "README.txt does not mention \"$words\""
+done
+
+grep -q '^MIT License' "$app/LICENSE.txt" || fail "the zip's LICENSE.txt is not the MIT licence"
+for f in README.txt LGPL-3.0.txt GPL-3.0.txt GCC-exception-3.1.txt winpthreads.txt \
+    qttranslations.copyright.txt qtbase.copyright.txt gcc-mingw-w64.copyright.txt \
+    qtbase-source/qtbase-6.4.2-no-wintab.patch qtbase-source/qtbase-6.4.2-directwrite-needs-direct2d.patch \
+    qtbase-source/configure-qtbase.sh qtbase-source/build-qt-mingw.sh; do
+    [ -s "$app/LICENSES/$f" ] || fail "the zip lacks LICENSES/$f"
+done
+grep -q 'GNU LESSER GENERAL PUBLIC LICENSE' "$app/LICENSES/LGPL-3.0.txt" || fail "LGPL-3.0.txt"
+grep -q 'GCC RUNTIME LIBRARY EXCEPTION' "$app/LICENSES/GCC-exception-3.1.txt" || fail "GCC exception"
+grep -q 'winpthreads' "$app/LICENSES/winpthreads.txt" || fail "winpthreads.txt"
+debian_version="$(tr -d '\r\n' <"$app/LICENSES/qtbase-source/debian-version")"
+grep -qF "qt6-base $debian_version" "$app/SOURCE.txt" || fail "SOURCE.txt does not name qt6-base $debian_version"
+grep -qF "scripts/build-qt-mingw.sh" "$app/SOURCE.txt" || fail "SOURCE.txt does not give the rebuild command"
+grep -qi "replace" "$app/SOURCE.txt" || fail "SOURCE.txt does not say the Qt DLLs may be replaced"
+
+# Explorer's Properties: both programs say what they are, in this version, for Windows 10 and 11.
+win10='{8e0f7a12-bfb3-4fe8-b9a5-48fd50a15a9a}'
+for program in quorvix-load-editor:"Quorvix Load Editor" loaddef:loaddef; do
+    exe="$app/${program%%:*}.exe"
+    resources="$("$here/pe_resources.py" "$exe")"
+    for line in "FileDescription=${program#*:}" "ProductName=Quorvix Load Editor" \
+        "FileVersion=$version" "ProductVersion=$version" "FixedFileVersion=$version.0" \
+        "supportedOS=$win10"; do
+        grep -qxF "$line" <<<"$resources" || fail "$(basename "$exe"): no $line in:"$'\n'"$resources"
+    done
+    grep -q '^LegalCopyright=.*Quorvix Load Editor developers' <<<"$resources" ||
+        fail "$(basename "$exe") has no copyright"
+    [ "$(grep -c '^supportedOS=' <<<"$resources")" = 1 ] ||
+        fail "$(basename "$exe")'s manifest names systems other than Windows 10 and 11"
+done
+resources="$("$here/pe_resources.py" "$installer")"
+grep -qxF "ProductVersion=$version" <<<"$resources" || fail "the installer is not version $version"
+
+# ---- a Wine prefix of its own for each, with no WINEPATH to find a build's libraries
+new_prefix() {
+    [ -z "${WINEPREFIX:-}" ] || wineserver -k 2>/dev/null || true
+    export WINEPREFIX="$scratch/$1"
+    wineserver -p >/dev/null 2>&1 || true
+    wineboot -i >/dev/null 2>&1
+    wine cmd /c exit >/dev/null 2>&1
+}
+# A CSV with Polish letters, imported, exported and imported again to the same bytes.
+round_trip() {
+    local loaddef="$1" dir="$2"
+    printf 'name,filename,textid\nm01,\xc5\x81\xc3\xb3d\xc5\xba.tga,1\nm02,b.tga,4294967295\n' >"$dir/a.csv"
+    (
+        cd "$dir"
+        wine "$loaddef" import a.csv -o a.def
+        wine "$loaddef" export a.def -o b.csv
+        wine "$loaddef" import b.csv -o b.def
+        cmp a.def b.def
+        # Windows-1250: "Łódź" is A3 F3 64 9F.
+        od -An -tx1 -j32 -N4 a.def | grep -q 'a3 f3 64 9f'
+        wine "$loaddef" show a.def >/dev/null
+    ) || fail "$loaddef does not round-trip a file"
+}
+
+echo "== the zip in a fresh Wine prefix"
+new_prefix zip-prefix
+round_trip "$app/loaddef.exe" "$app"
+[ "$(cd "$app" && wine loaddef.exe --version | tr -d '\r')" = "loaddef $version" ] ||
+    fail "loaddef.exe --version does not say $version"
+# The editor runs until it is closed: still running after 15 s means it started. The zip ships
+# only the windows platform, which draws on an X display through Wine.
+status=0
+(cd "$app" && xvfb-run -a -s '-screen 0 1280x1024x24' timeout 15 wine quorvix-load-editor.exe a.def \
+    >/dev/null 2>&1) || status=$?
+[ "$status" -eq 124 ] || fail "the editor from the zip stopped with status $status"
+
+echo "== the installer in a fresh Wine prefix"
+new_prefix installer-prefix
+win_path() { winepath -u "$(wine cmd /c echo "%$1%" 2>/dev/null | tr -d '\r')"; }
+target="$(win_path LOCALAPPDATA)/Programs/Quorvix Load Editor"
+shortcut="$(win_path APPDATA)/Microsoft/Windows/Start Menu/Programs/Quorvix Load Editor.lnk"
+uninstall_key='HKCU\Software\Microsoft\Windows\CurrentVersion\Uninstall\QuorvixLoadEditor'
+our_keys=("$uninstall_key" 'HKCU\Software\Classes\Quorvix.LoadEditor.def'
+    'HKCU\Software\Classes\Applications\quorvix-load-editor.exe' 'HKCU\Software\Classes\.def')
+reg_has() { wine reg query "$@" >/dev/null 2>&1; }
+
+# Posing as Windows 7, the installer refuses and installs nothing.
+wine reg add 'HKCU\Software\Wine' /v Version /d win7 /f >/dev/null 2>&1
+status=0
+wine "$installer" /S || status=$?
+wineserver -w
+[ "$status" -ne 0 ] || fail "the installer did not refuse Windows 7"
+[ ! -e "$target" ] || fail "the installer refused Windows 7 but wrote $target"
+reg_has "$uninstall_key" && fail "the installer refused Windows 7 but registered itself"
+# Wine 8 poses as Windows 7 unless told otherwise.
+wine reg add 'HKCU\Software\Wine' /v Version /d win10 /f >/dev/null 2>&1
+
+wine "$installer" /S || fail "the silent install failed"
+wineserver -w
+[ -f "$target/quorvix-load-editor.exe" ] || fail "nothing installed in $target"
+# The installer holds what the zip holds, plus its uninstaller.
+diff <(cd "$app" && rm -f a.csv a.def b.csv b.def && find . -type f | sort) \
+    <(cd "$target" && find . -type f ! -name uninstall.exe | sort) ||
+    fail "the installed files differ from the zip's"
+[ -f "$target/uninstall.exe" ] || fail "no uninstaller"
+[ -f "$shortcut" ] || fail "no Start menu entry at $shortcut"
+wine reg query "$uninstall_key" /v DisplayVersion 2>/dev/null | grep -qF "$version" ||
+    fail "Installed apps does not list version $version"
+wine reg query "$uninstall_key" /v UninstallString 2>/dev/null | grep -qF 'uninstall.exe' ||
+    fail "Installed apps has no uninstaller"
+wine reg query 'HKCU\Software\Classes\.def\OpenWithProgids' /v Quorvix.LoadEditor.def >/dev/null 2>&1 ||
+    fail "the editor is not offered in Open with for .def"
+reg_has 'HKCU\Software\Classes\Applications\quorvix-load-editor.exe\SupportedTypes' /v .def ||
+    fail "the editor does not list .def among its supported types"
+# The extension's own default stays unset: .def is not taken over.
+default="$(wine reg query 'HKCU\Software\Classes\.def' /ve 2>/dev/null | tr -d '\r' |
+    sed -n 's/^ *(Default) *REG_SZ *//p')"
+[ -z "$default" ] || [ "$default" = "(value not set)" ] ||
+    fail "the installer made itself the default for .def: $default"
+work="$scratch/work"
+mkdir -p "$work"
+round_trip "$target/loaddef.exe" "$work"
+
+wine "$target/uninstall.exe" /S || fail "the silent uninstall failed"
+wineserver -w
+[ ! -e "$target" ] || fail "the uninstaller left: $(cd "$target" && find . | tr '\n' ' ')"
+[ ! -e "$shortcut" ] || fail "the uninstaller left the Start menu entry"
+for key in "${our_keys[@]}"; do
+    reg_has "$key" && fail "the uninstaller left $key"
+done
+echo "the zip and the installer ($version) check out"
