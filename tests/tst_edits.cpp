@@ -1,5 +1,7 @@
 #include "EditorFixture.h"
 
+#include <functional>
+
 // Changing the list in the window: delete, the buttons that follow the selection, keys, moves by
 // key and by drag, type to find, undo and redo.
 
@@ -18,9 +20,11 @@ private slots:
     void keysAndDoubleClick();
     void moveRules_data();
     void moveRules();
+    void dragNearEdgeScrolls_data();
+    void dragNearEdgeScrolls();
+    void modifyThatChangesNothing_data();
+    void modifyThatChangesNothing();
     void typeToFindSearchesNames();
-    void cellsPaintAsQtPaintsThem_data();
-    void cellsPaintAsQtPaintsThem();
     void undoRedoRoundTrips_data();
     void undoRedoRoundTrips();
 };
@@ -181,35 +185,91 @@ void TestEdits::keysAndDoubleClick() {
         QCOMPARE(readBytes(path("load.def")), saved ? fiveRecords().mid(68) : fiveRecords());
 }
 
+namespace {
+
+// How rows are moved in a test: given the view, it moves the selected rows (or tries to).
+using Gesture = std::function<void(MissionView *)>;
+
+Gesture altKey(Qt::Key key) {
+    return [key](MissionView *view) { QTest::keyClick(view, key, Qt::AltModifier); };
+}
+
+// A drag of the selected rows to a point of the viewport, where the drop line must stand before
+// row `lineBefore`; let go there, or dragged out of the list when `dropped` is false.
+Gesture dragTo(std::function<QPoint(MissionView *)> point, int lineBefore, bool dropped = true) {
+    return [=](MissionView *view) {
+        const QPoint at = point(view);
+        RowDragData rowsData(view);
+        QDragEnterEvent enter(at, Qt::MoveAction, &rowsData, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(view->viewport(), &enter);
+        QVERIFY(enter.isAccepted());
+        QDragMoveEvent move(at, Qt::MoveAction, &rowsData, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(view->viewport(), &move);
+        QVERIFY(move.isAccepted());
+        QCOMPARE(move.dropAction(), Qt::MoveAction);
+        QCOMPARE(view->dropIndicatorRow(), lineBefore);
+        if (dropped) {
+            QDropEvent drop(at, Qt::MoveAction, &rowsData, Qt::LeftButton, Qt::NoModifier);
+            QApplication::sendEvent(view->viewport(), &drop);
+            QVERIFY(drop.isAccepted());
+            QCOMPARE(drop.dropAction(), Qt::MoveAction);
+        } else {
+            QDragLeaveEvent leave;
+            QApplication::sendEvent(view->viewport(), &leave);
+        }
+        QCOMPARE(view->dropIndicatorRow(), -1);
+    };
+}
+
+// Where a person would let go: just inside the top of a row, the lower half of a row, or the
+// empty space below a row.
+std::function<QPoint(MissionView *)> topOf(int row) {
+    return [row](MissionView *v) { return QPoint(20, v->rowViewportPosition(row) + 1); };
+}
+std::function<QPoint(MissionView *)> lowerHalfOf(int row) {
+    return [row](MissionView *v) {
+        return QPoint(20, v->rowViewportPosition(row) + v->rowHeight(row) - 2);
+    };
+}
+std::function<QPoint(MissionView *)> below(int row) {
+    return [row](MissionView *v) {
+        return QPoint(20, v->rowViewportPosition(row) + 3 * v->rowHeight(row));
+    };
+}
+
+} // namespace
+
+Q_DECLARE_METATYPE(Gesture)
+
 void TestEdits::moveRules_data() {
-    QTest::addColumn<QString>("input");
+    QTest::addColumn<Gesture>("gesture");
     QTest::addColumn<QList<int>>("selected");
-    QTest::addColumn<int>("dropBefore");
     QTest::addColumn<QList<int>>("order");
     QTest::addColumn<QList<int>>("selectedAfter");
     using L = QList<int>;
     const L same{0, 1, 2, 3, 4, 5};
+    const Gesture up = altKey(Qt::Key_Up);
+    const Gesture down = altKey(Qt::Key_Down);
     // clang-format off
-    QTest::newRow("one row up")            << "Alt+Up"   << L{2}       << 0 << L{0, 2, 1, 3, 4, 5} << L{1};
-    QTest::newRow("one row down")          << "Alt+Down" << L{2}       << 0 << L{0, 1, 3, 2, 4, 5} << L{3};
-    QTest::newRow("scattered up")          << "Alt+Up"   << L{1, 3, 4} << 0 << L{1, 0, 3, 4, 2, 5} << L{0, 2, 3};
-    QTest::newRow("scattered down")        << "Alt+Down" << L{0, 2}    << 0 << L{1, 0, 3, 2, 4, 5} << L{1, 3};
-    QTest::newRow("top edge stops")        << "Alt+Up"   << L{0, 3}    << 0 << same                << L{0, 3};
-    QTest::newRow("bottom edge stops")     << "Alt+Down" << L{2, 5}    << 0 << same                << L{2, 5};
-    QTest::newRow("drop before")           << "drop"     << L{3, 4}    << 1 << L{0, 3, 4, 1, 2, 5} << L{1, 2};
-    QTest::newRow("drop after, at the end")<< "drop"     << L{1}       << 6 << L{0, 2, 3, 4, 5, 1} << L{5};
-    QTest::newRow("drop below the rows")   << "drop low" << L{0, 1}    << 6 << L{2, 3, 4, 5, 0, 1} << L{4, 5};
-    QTest::newRow("scattered gather")      << "drop"     << L{0, 5}    << 3 << L{1, 2, 0, 5, 3, 4} << L{2, 3};
-    QTest::newRow("drop inside the block") << "drop"     << L{1, 2, 3} << 2 << same                << L{1, 2, 3};
-    QTest::newRow("drop just after block") << "drop"     << L{1, 2, 3} << 4 << same                << L{1, 2, 3};
-    QTest::newRow("dragged outside")       << "leave"    << L{1}       << 4 << same                << L{1};
+    QTest::newRow("one row up")            << up                            << L{2}       << L{0, 2, 1, 3, 4, 5} << L{1};
+    QTest::newRow("one row down")          << down                          << L{2}       << L{0, 1, 3, 2, 4, 5} << L{3};
+    QTest::newRow("scattered up")          << up                            << L{1, 3, 4} << L{1, 0, 3, 4, 2, 5} << L{0, 2, 3};
+    QTest::newRow("scattered down")        << down                          << L{0, 2}    << L{1, 0, 3, 2, 4, 5} << L{1, 3};
+    QTest::newRow("top edge stops")        << up                            << L{0, 3}    << same                << L{0, 3};
+    QTest::newRow("bottom edge stops")     << down                          << L{2, 5}    << same                << L{2, 5};
+    QTest::newRow("drop before")           << dragTo(topOf(1), 1)           << L{3, 4}    << L{0, 3, 4, 1, 2, 5} << L{1, 2};
+    QTest::newRow("drop after, at the end")<< dragTo(lowerHalfOf(5), 6)     << L{1}       << L{0, 2, 3, 4, 5, 1} << L{5};
+    QTest::newRow("drop below the rows")   << dragTo(below(5), 6)           << L{0, 1}    << L{2, 3, 4, 5, 0, 1} << L{4, 5};
+    QTest::newRow("scattered gather")      << dragTo(topOf(3), 3)           << L{0, 5}    << L{1, 2, 0, 5, 3, 4} << L{2, 3};
+    QTest::newRow("drop inside the block") << dragTo(topOf(2), 2)           << L{1, 2, 3} << same                << L{1, 2, 3};
+    QTest::newRow("drop just after block") << dragTo(topOf(4), 4)           << L{1, 2, 3} << same                << L{1, 2, 3};
+    QTest::newRow("dragged outside")       << dragTo(topOf(4), 4, false)    << L{1}       << same                << L{1};
     // clang-format on
 }
 
 void TestEdits::moveRules() {
-    QFETCH(QString, input);
+    QFETCH(Gesture, gesture);
     QFETCH(QList<int>, selected);
-    QFETCH(int, dropBefore);
     QFETCH(QList<int>, order);
     QFETCH(QList<int>, selectedAfter);
     TfrmMain &f = m_w->frmMain;
@@ -221,44 +281,16 @@ void TestEdits::moveRules() {
     view->selectionModel()->select(selection, QItemSelectionModel::ClearAndSelect);
     view->setFocus();
 
-    if (input.startsWith("Alt")) {
-        QTest::keyClick(view, input == "Alt+Up" ? Qt::Key_Up : Qt::Key_Down, Qt::AltModifier);
-    } else {
-        // Where a person would let go: just inside the top of the row the rows go before, the
-        // lower half of the last row for the end, or the empty space below the rows.
-        QPoint at;
-        if (input == "drop low")
-            at = QPoint(20, view->rowViewportPosition(5) + 3 * view->rowHeight(5));
-        else if (dropBefore < 6)
-            at = QPoint(20, view->rowViewportPosition(dropBefore) + 1);
-        else
-            at = QPoint(20, view->rowViewportPosition(5) + view->rowHeight(5) - 2);
-        RowDragData rowsData(view);
-        QDragEnterEvent enter(at, Qt::MoveAction, &rowsData, Qt::LeftButton, Qt::NoModifier);
-        QApplication::sendEvent(view->viewport(), &enter);
-        QVERIFY(enter.isAccepted());
-        QDragMoveEvent move(at, Qt::MoveAction, &rowsData, Qt::LeftButton, Qt::NoModifier);
-        QApplication::sendEvent(view->viewport(), &move);
-        QVERIFY(move.isAccepted());
-        QCOMPARE(move.dropAction(), Qt::MoveAction);
-        QCOMPARE(view->dropIndicatorRow(), dropBefore);
-        if (input == "leave") {
-            QDragLeaveEvent leave;
-            QApplication::sendEvent(view->viewport(), &leave);
-        } else {
-            QDropEvent drop(at, Qt::MoveAction, &rowsData, Qt::LeftButton, Qt::NoModifier);
-            QApplication::sendEvent(view->viewport(), &drop);
-            QVERIFY(drop.isAccepted());
-            QCOMPARE(drop.dropAction(), Qt::MoveAction);
-        }
-        QCOMPARE(view->dropIndicatorRow(), -1);
-    }
+    gesture(view);
+    if (QTest::currentTestFailed())
+        return;
+    const bool moved = order != QList<int>({0, 1, 2, 3, 4, 5});
     QCOMPARE(rowNumbers(rows()), order);
     QCOMPARE(view->selectedRowSet(), selectedAfter);
-    if (order != QList<int>({0, 1, 2, 3, 4, 5}))
+    if (moved)
         QVERIFY(view->selectedRowSet().contains(view->currentIndex().row()));
     // A move is a change: undone, the list is as it was.
-    QCOMPARE(f.undoStack->isClean(), order == QList<int>({0, 1, 2, 3, 4, 5}));
+    QCOMPARE(f.undoStack->isClean(), !moved);
     // The moved rows selected again as one range a run, as a click and a shift-click leave them:
     // undo and redo take the selection along without spreading a range over rows that part.
     QItemSelection runs;
@@ -273,13 +305,103 @@ void TestEdits::moveRules() {
     view->selectionModel()->select(runs, QItemSelectionModel::ClearAndSelect);
     f.undoStack->undo();
     QCOMPARE(rowNumbers(rows()), (QList<int>{0, 1, 2, 3, 4, 5}));
-    if (order != QList<int>({0, 1, 2, 3, 4, 5})) {
+    if (moved) {
         QCOMPARE(view->selectedRowSet(), selected);
         f.undoStack->redo();
         QCOMPARE(rowNumbers(rows()), order);
         QCOMPARE(view->selectedRowSet(), selectedAfter);
         QVERIFY(selectedAfter.contains(view->currentIndex().row()));
     }
+}
+
+void TestEdits::dragNearEdgeScrolls_data() {
+    QTest::addColumn<std::function<QPoint(MissionView *)>>("point");
+    QTest::addColumn<int>("direction");
+    const auto edge = [](bool top) {
+        return std::function<QPoint(MissionView *)>(
+            [top](MissionView *v) { return QPoint(20, top ? 2 : v->viewport()->height() - 3); });
+    };
+    QTest::newRow("resting at the foot") << edge(false) << 1;
+    QTest::newRow("resting at the top") << edge(true) << -1;
+    QTest::newRow("resting in the middle")
+        << std::function<QPoint(MissionView *)>(
+               [](MissionView *v) { return QPoint(20, v->viewport()->height() / 2); })
+        << 0;
+}
+
+// A drag of rows resting near the top or the foot of the list scrolls it, so rows can be
+// dropped beyond the page that shows.
+void TestEdits::dragNearEdgeScrolls() {
+    QFETCH(std::function<QPoint(MissionView *)>, point);
+    QFETCH(int, direction);
+    TfrmMain &f = m_w->frmMain;
+    MissionView *view = f.lvMain;
+    f.missions->setRows(numberedRows(300));
+    view->selectRowSet({150}, 150);
+    view->scrollTo(f.missions->index(150, 0), QAbstractItemView::PositionAtCenter);
+    QScrollBar *bar = view->verticalScrollBar();
+    const int start = bar->value();
+    const QPoint at = point(view);
+    // Qt follows the resting pointer itself.
+    QCursor::setPos(view->viewport()->mapToGlobal(at));
+    RowDragData rowsData(view);
+    QDragEnterEvent enter(at, Qt::MoveAction, &rowsData, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(view->viewport(), &enter);
+    QDragMoveEvent move(at, Qt::MoveAction, &rowsData, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(view->viewport(), &move);
+    QVERIFY(move.isAccepted());
+    if (direction > 0)
+        QTRY_VERIFY_WITH_TIMEOUT(bar->value() > start + 2, 3000);
+    else if (direction < 0)
+        QTRY_VERIFY_WITH_TIMEOUT(bar->value() < start - 2, 3000);
+    else
+        QTest::qWait(300);
+    if (direction == 0)
+        QCOMPARE(bar->value(), start);
+    // Let go: the rows go where the line stands, and the scrolling stops.
+    QDropEvent drop(at, Qt::MoveAction, &rowsData, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(view->viewport(), &drop);
+    const int after = bar->value();
+    QTest::qWait(150);
+    QCOMPARE(bar->value(), after);
+    QCOMPARE(f.missions->rowCount(), 300);
+}
+
+// A Modify that leaves the row as it was is no change: nothing to undo, nothing unsaved.
+void TestEdits::modifyThatChangesNothing_data() {
+    QTest::addColumn<std::function<void(TfrmDo &)>>("typing");
+    QTest::addColumn<bool>("changed");
+    using Typing = std::function<void(TfrmDo &)>;
+    QTest::newRow("nothing typed") << Typing([](TfrmDo &) {}) << false;
+    QTest::newRow("the same name typed again") << Typing([](TfrmDo &d) {
+        d.edtName->clear();
+        QTest::keyClicks(d.edtName, "m2");
+    }) << false;
+    QTest::newRow("name changed") << Typing([](TfrmDo &d) { d.edtName->setText("other"); }) << true;
+    // The list shows the text ID as typed, so another way of writing it is a change.
+    QTest::newRow("text ID written differently")
+        << Typing([](TfrmDo &d) { d.edtTextid->setText("02"); }) << true;
+}
+
+void TestEdits::modifyThatChangesNothing() {
+    QFETCH(std::function<void(TfrmDo &)>, typing);
+    QFETCH(bool, changed);
+    TfrmMain &f = m_w->frmMain;
+    writeBytes(path("load.def"), fiveRecords());
+    open(path("load.def"));
+    selectRows({1});
+    runDialog(typing, &TfrmDo::btnDo);
+    f.btnMod->click();
+    QCOMPARE(f.undoStack->count(), changed ? 1 : 0);
+    QCOMPARE(f.undoStack->isClean(), !changed);
+    QCOMPARE(f.lvMain->selectedRowSet(), QList<int>{1});
+    if (changed) {
+        f.undoStack->undo();
+        QCOMPARE(rows()[1], MissionRow(u"m2", u"m2.tga", u"2"));
+    }
+    // Closing asks nothing when nothing changed.
+    if (!changed)
+        QVERIFY(f.close());
 }
 
 // Typing the start of a mission name jumps to it, whichever cell of a row was clicked last.
@@ -297,97 +419,62 @@ void TestEdits::typeToFindSearchesNames() {
     QVERIFY(f.btnMod->isEnabled());
 }
 
-// The list paints its own cells for speed; what it paints must be what QTableView paints.
-void TestEdits::cellsPaintAsQtPaintsThem_data() {
-    QTest::addColumn<QString>("state");
-    for (const char *state :
-         {"scattered rows, current, focus", "hovered in the system's style", "one cell", "scrolled",
-          "hovered", "hovered by a mouse move", "hover left", "scrolled under a resting mouse",
-          "right to left", "disabled", "drop indicator", "empty"})
-        QTest::newRow(state) << QString::fromLatin1(state);
-}
-
-void TestEdits::cellsPaintAsQtPaintsThem() {
-    QFETCH(QString, state);
-    TfrmMain &f = m_w->frmMain;
-    MissionView *view = f.lvMain;
-    QWidget *viewport = view->viewport();
-    // Hovered cells show only in some styles; a style sheet shows them in all.
-    if (state != "hovered in the system's style")
-        view->setStyleSheet(QStringLiteral("QTableView::item:hover { background: #ff8000; }"));
-    f.missions->setRows(state == "empty" ? MissionList() : numberedRows(60));
-    view->setFocus();
-    const auto rowPoint = [&](int row) { return QPoint(30, view->rowViewportPosition(row) + 3); };
-    if (state.startsWith("scattered") || state.startsWith("hovered in") || state == "hovered" ||
-        state == "disabled" || state == "right to left") {
-        view->selectRowSet({1, 3, 4, 9}, 3);
-    } else if (state == "one cell") {
-        view->selectionModel()->select(f.missions->index(2, 1), QItemSelectionModel::Select);
-    } else if (state == "scrolled") {
-        view->horizontalHeader()->resizeSection(0, 300);
-        view->selectRowSet({30, 31, 33}, 31);
-        view->verticalScrollBar()->setValue(25);
-        view->horizontalScrollBar()->setValue(50);
-    } else if (state == "drop indicator") {
-        view->selectRowSet({1}, 1);
-        RowDragData rowsData(view);
-        QDragEnterEvent enter(rowPoint(4), Qt::MoveAction, &rowsData, Qt::LeftButton,
-                              Qt::NoModifier);
-        QApplication::sendEvent(viewport, &enter);
-    }
-    if (state.startsWith("hover") || state.startsWith("scrolled under")) {
-        QHoverEvent hover(QEvent::HoverEnter, rowPoint(3), view->mapToGlobal(rowPoint(3)),
-                          QPointF(-1, -1));
-        QApplication::sendEvent(viewport, &hover);
-    }
-    if (state == "hovered by a mouse move") {
-        // Without hover events, as in a style that draws hovered cells but asks for none.
-        viewport->setAttribute(Qt::WA_Hover, false);
-        QMouseEvent move(QEvent::MouseMove, rowPoint(6), view->mapToGlobal(rowPoint(6)),
-                         Qt::NoButton, Qt::NoButton, Qt::NoModifier);
-        QApplication::sendEvent(viewport, &move);
-    } else if (state == "hover left") {
-        QEvent leave(QEvent::Leave);
-        QApplication::sendEvent(viewport, &leave);
-    } else if (state == "scrolled under a resting mouse") {
-        // The rows move under the mouse, and so does the hovered row.
-        QCursor::setPos(viewport->mapToGlobal(rowPoint(3)));
-        view->verticalScrollBar()->setValue(5);
-    }
-    if (state == "right to left")
-        view->setLayoutDirection(Qt::RightToLeft);
-    if (state == "disabled")
-        view->setEnabled(false);
-
-    view->setOwnCellPainting(false);
-    const QImage qts = viewport->grab().toImage();
-    view->setOwnCellPainting(true);
-    const QImage ours = viewport->grab().toImage();
-    QCOMPARE(ours.size(), qts.size());
-    QVERIFY(ours == qts);
-    // Selected rows show as such, not as a painting that leaves them out on both sides.
-    if (state.startsWith("scattered"))
-        QVERIFY(ours.pixel(rowPoint(1) + QPoint(0, 2)) != ours.pixel(rowPoint(2) + QPoint(0, 2)));
-}
-
 void TestEdits::undoRedoRoundTrips_data() {
-    QTest::addColumn<QString>("edit");
+    // One edit of the opened 100-row list, given which time it is made.
+    using Edit = std::function<void(int)>;
+    QTest::addColumn<Edit>("edit");
     QTest::addColumn<int>("times");
-    QTest::newRow("Add") << "add" << 1;
-    QTest::newRow("three Adds") << "add" << 3;
-    QTest::newRow("Modify") << "modify" << 1;
-    QTest::newRow("Delete a few rows") << "delete few" << 1;
-    QTest::newRow("Delete many runs") << "delete many" << 1;
-    QTest::newRow("Delete every row") << "delete all" << 1;
-    QTest::newRow("Delete twice") << "delete few" << 2;
-    QTest::newRow("move scattered rows down") << "move" << 3;
-    QTest::newRow("drag rows to the top") << "drag" << 1;
+    // The edits find the windows when they run: each test function has its own.
+    const auto selectEvery = [this](int first, int last, int step) {
+        TfrmMain &main = m_w->frmMain;
+        QItemSelection selection;
+        for (int r = first; r < std::min(last, main.missions->rowCount()); r += step)
+            selection.select(main.missions->index(r, 0), main.missions->index(r, 2));
+        main.lvMain->selectionModel()->select(selection, QItemSelectionModel::ClearAndSelect);
+    };
+    const Edit add = [this](int t) {
+        runDialog(
+            [t](TfrmDo &d) {
+                d.edtName->setText(QStringLiteral("new%1").arg(t));
+                d.edtTextid->setText(QString::number(t));
+            },
+            &TfrmDo::btnDo);
+        m_w->frmMain.btnAdd->click();
+    };
+    const Edit modify = [this](int) {
+        selectRows({7});
+        runDialog([](TfrmDo &d) { d.edtTextid->setText("4242"); }, &TfrmDo::btnDo);
+        m_w->frmMain.btnMod->click();
+    };
+    const auto deleteEvery = [this, selectEvery](int step) {
+        return Edit([this, selectEvery, step](int t) {
+            selectEvery(t, 1000, step);
+            m_w->frmMain.btnDelete->click();
+        });
+    };
+    const Edit move = [this, selectEvery](int) {
+        selectEvery(5, 95, 3);
+        QTest::keyClick(m_w->frmMain.lvMain, Qt::Key_Down, Qt::AltModifier);
+    };
+    const Edit drag = [this, selectEvery](int) {
+        selectEvery(5, 95, 3);
+        m_w->frmMain.dropSelectedRows(0);
+    };
+    QTest::newRow("Add") << add << 1;
+    QTest::newRow("three Adds") << add << 3;
+    QTest::newRow("Modify") << modify << 1;
+    QTest::newRow("Delete a few rows") << deleteEvery(30) << 1;
+    QTest::newRow("Delete many runs") << deleteEvery(2) << 1;
+    QTest::newRow("Delete every row") << deleteEvery(1) << 1;
+    QTest::newRow("Delete twice") << deleteEvery(30) << 2;
+    QTest::newRow("move scattered rows down") << move << 3;
+    QTest::newRow("drag rows to the top") << drag << 1;
 }
 
 // Undo gives back the bytes from before the edits, redo the bytes after them; undoing back to
 // what was saved leaves nothing unsaved.
 void TestEdits::undoRedoRoundTrips() {
-    QFETCH(QString, edit);
+    QFETCH(std::function<void(int)>, edit);
     QFETCH(int, times);
     TfrmMain &f = m_w->frmMain;
     QByteArray original;
@@ -413,37 +500,8 @@ void TestEdits::undoRedoRoundTrips() {
     };
 
     f.lvMain->setFocus();
-    for (int t = 0; t < times; ++t) {
-        if (edit == "add") {
-            runDialog(
-                [t](TfrmDo &d) {
-                    d.edtName->setText(QStringLiteral("new%1").arg(t));
-                    d.edtTextid->setText(QString::number(t));
-                },
-                &TfrmDo::btnDo);
-            f.btnAdd->click();
-        } else if (edit == "modify") {
-            selectRows({7});
-            runDialog([](TfrmDo &d) { d.edtTextid->setText("4242"); }, &TfrmDo::btnDo);
-            f.btnMod->click();
-        } else if (edit == "move" || edit == "drag") {
-            QItemSelection selection;
-            for (int r = 5; r < 95; r += 3)
-                selection.select(f.missions->index(r, 0), f.missions->index(r, 2));
-            f.lvMain->selectionModel()->select(selection, QItemSelectionModel::ClearAndSelect);
-            if (edit == "move")
-                QTest::keyClick(f.lvMain, Qt::Key_Down, Qt::AltModifier);
-            else
-                f.dropSelectedRows(0);
-        } else {
-            QItemSelection selection;
-            const int step = edit == "delete many" ? 2 : edit == "delete all" ? 1 : 30;
-            for (int r = t; r < f.missions->rowCount(); r += step)
-                selection.select(f.missions->index(r, 0), f.missions->index(r, 2));
-            f.lvMain->selectionModel()->select(selection, QItemSelectionModel::ClearAndSelect);
-            f.btnDelete->click();
-        }
-    }
+    for (int t = 0; t < times; ++t)
+        edit(t);
     const QByteArray after = saved();
     QVERIFY(after != original);
 

@@ -1,8 +1,14 @@
 #include "MissionModel.h"
 
 #include <QAbstractItemModelTester>
+#include <QItemSelectionModel>
 #include <QSignalSpy>
+#include <QSortFilterProxyModel>
 #include <QTest>
+
+#include <algorithm>
+#include <functional>
+#include <memory>
 
 using qle::MissionList;
 using qle::MissionRow;
@@ -60,7 +66,44 @@ struct Watched {
     QSignalSpy reset;
 };
 
+// One change of the model, or its inverse; what it holds between the two (rows taken out) is its
+// own.
+struct ModelEdit {
+    std::function<void(MissionModel &)> edit;
+    std::function<void(MissionModel &)> undo;
+};
+
+ModelEdit moving(const QList<int> &from, const QList<int> &to) {
+    return {[=](MissionModel &m) { m.moveRowSet(from, to); },
+            [=](MissionModel &m) { m.moveRowSet(to, from); }};
+}
+
+ModelEdit taking(const QList<int> &rows) {
+    auto held = std::make_shared<MissionList>();
+    return {[=](MissionModel &m) { *held = m.takeRowSet(rows); },
+            [=](MissionModel &m) { m.putRowSet(rows, std::move(*held)); }};
+}
+
+// The names of the rows a selection model over `view` holds, in their order.
+QStringList selectedNames(const QItemSelectionModel &selection) {
+    QStringList names;
+    QModelIndexList rows = selection.selectedRows();
+    std::sort(rows.begin(), rows.end());
+    for (const QModelIndex &index : rows)
+        names.append(index.data().toString());
+    return names;
+}
+
+QStringList names(const QList<int> &rows) {
+    QStringList out;
+    for (int r : rows)
+        out.append(QStringLiteral("m%1").arg(r));
+    return out;
+}
+
 } // namespace
+
+Q_DECLARE_METATYPE(ModelEdit)
 
 class TestMissionModel : public QObject {
     Q_OBJECT
@@ -70,6 +113,8 @@ private slots:
     void takeAndPutBack();
     void move_data();
     void move();
+    void selectionFollowsRowsThroughProxy_data();
+    void selectionFollowsRowsThroughProxy();
 };
 
 void TestMissionModel::appendAndModify() {
@@ -95,52 +140,52 @@ void TestMissionModel::appendAndModify() {
 void TestMissionModel::takeAndPutBack_data() {
     QTest::addColumn<int>("count");
     QTest::addColumn<QList<int>>("rows");
-    QTest::addColumn<int>("runs");
-    QTest::addColumn<bool>("reset");
-    QTest::newRow("one row") << 10 << QList<int>{4} << 1 << false;
-    QTest::newRow("first and last") << 10 << QList<int>{0, 9} << 2 << false;
-    QTest::newRow("three runs") << 10 << QList<int>{1, 2, 5, 7, 8} << 3 << false;
-    QTest::newRow("32 runs") << 100 << everyNth(64, 2) << 32 << false;
-    QTest::newRow("33 runs") << 100 << everyNth(66, 2) << 33 << true;
-    QTest::newRow("many runs to the end") << 100 << everyNth(100, 3, 1) << 33 << true;
-    QTest::newRow("every row") << 10 << everyNth(10, 1) << 1 << true;
+    QTest::newRow("one row") << 10 << QList<int>{4};
+    QTest::newRow("first and last") << 10 << QList<int>{0, 9};
+    QTest::newRow("three runs") << 10 << QList<int>{1, 2, 5, 7, 8};
+    QTest::newRow("many runs") << 300 << everyNth(200, 2);
+    QTest::newRow("more runs than go one by one") << 4000 << everyNth(4000, 2, 1);
+    QTest::newRow("many runs to the end") << 300 << everyNth(300, 3, 1);
+    QTest::newRow("every row") << 10 << everyNth(10, 1);
 }
 
 void TestMissionModel::takeAndPutBack() {
     QFETCH(int, count);
     QFETCH(QList<int>, rows);
-    QFETCH(int, runs);
-    QFETCH(bool, reset);
     MissionModel model;
     model.setRows(numberedRows(count));
     Watched w(&model);
-    QCOMPARE(MissionModel::countRuns(rows), runs);
+    // Rows that stay keep what points at them.
+    const QList<int> kept = without(count, rows);
+    QList<QPersistentModelIndex> held;
+    for (int r : kept)
+        held.append(model.index(r, 1));
 
     const MissionList taken = model.takeRowSet(rows);
     QCOMPARE(numbers(taken), rows);
-    QCOMPARE(numbers(model.rows()), without(count, rows));
-    QCOMPARE(w.reset.size(), reset ? 1 : 0);
-    QCOMPARE(w.removed.size(), reset ? 0 : runs);
+    QCOMPARE(numbers(model.rows()), kept);
+    for (qsizetype i = 0; i < held.size(); ++i)
+        QCOMPARE(held[i].row(), int(i));
 
-    w.clear();
     model.putRowSet(rows, taken);
     QCOMPARE(model.rows(), numberedRows(count));
-    QCOMPARE(w.reset.size(), reset ? 1 : 0);
-    QCOMPARE(w.inserted.size(), reset ? 0 : runs);
+    for (qsizetype i = 0; i < held.size(); ++i)
+        QCOMPARE(held[i].row(), kept[i]);
+    QCOMPARE(w.reset.size(), 0);
+    QCOMPARE(w.changed.size(), 0);
 }
 
 void TestMissionModel::move_data() {
     QTest::addColumn<QList<int>>("from");
     QTest::addColumn<QList<int>>("to");
     QTest::addColumn<QList<int>>("result");
-    QTest::addColumn<bool>("block");
     // clang-format off
-    QTest::newRow("one row up")        << QList<int>{3}       << QList<int>{2}       << QList<int>{0, 1, 3, 2, 4, 5} << true;
-    QTest::newRow("block to the top")  << QList<int>{4, 5}    << QList<int>{0, 1}    << QList<int>{4, 5, 0, 1, 2, 3} << true;
-    QTest::newRow("block down")        << QList<int>{0, 1}    << QList<int>{3, 4}    << QList<int>{2, 3, 4, 0, 1, 5} << true;
-    QTest::newRow("scattered up")      << QList<int>{1, 3, 5} << QList<int>{0, 2, 4} << QList<int>{1, 0, 3, 2, 5, 4} << false;
-    QTest::newRow("scattered gathered")<< QList<int>{0, 2, 5} << QList<int>{2, 3, 4} << QList<int>{1, 3, 0, 2, 5, 4} << false;
-    QTest::newRow("scattered down")    << QList<int>{0, 1, 3} << QList<int>{1, 2, 4} << QList<int>{2, 0, 1, 4, 3, 5} << false;
+    QTest::newRow("one row up")        << QList<int>{3}       << QList<int>{2}       << QList<int>{0, 1, 3, 2, 4, 5};
+    QTest::newRow("block to the top")  << QList<int>{4, 5}    << QList<int>{0, 1}    << QList<int>{4, 5, 0, 1, 2, 3};
+    QTest::newRow("block down")        << QList<int>{0, 1}    << QList<int>{3, 4}    << QList<int>{2, 3, 4, 0, 1, 5};
+    QTest::newRow("scattered up")      << QList<int>{1, 3, 5} << QList<int>{0, 2, 4} << QList<int>{1, 0, 3, 2, 5, 4};
+    QTest::newRow("scattered gathered")<< QList<int>{0, 2, 5} << QList<int>{2, 3, 4} << QList<int>{1, 3, 0, 2, 5, 4};
+    QTest::newRow("scattered down")    << QList<int>{0, 1, 3} << QList<int>{1, 2, 4} << QList<int>{2, 0, 1, 4, 3, 5};
     // clang-format on
 }
 
@@ -148,7 +193,6 @@ void TestMissionModel::move() {
     QFETCH(QList<int>, from);
     QFETCH(QList<int>, to);
     QFETCH(QList<int>, result);
-    QFETCH(bool, block);
     MissionModel model;
     model.setRows(numberedRows(6));
     Watched w(&model);
@@ -160,9 +204,9 @@ void TestMissionModel::move() {
 
     model.moveRowSet(from, to);
     QCOMPARE(numbers(model.rows()), result);
+    // Rows that change places keep their data: not a reset, not a change of data.
     QCOMPARE(w.reset.size(), 0);
-    QCOMPARE(w.moved.size(), block ? 1 : 0);
-    QCOMPARE(w.changed.size(), block ? 0 : 1);
+    QCOMPARE(w.changed.size(), 0);
     for (qsizetype i = 0; i < held.size(); ++i) {
         QVERIFY(held[i].isValid());
         QCOMPARE(result[held[i].row()], int(i / 2));
@@ -173,6 +217,59 @@ void TestMissionModel::move() {
     QCOMPARE(model.rows(), numberedRows(6));
     for (qsizetype i = 0; i < held.size(); ++i)
         QCOMPARE(held[i].row(), int(i / 2));
+}
+
+void TestMissionModel::selectionFollowsRowsThroughProxy_data() {
+    QTest::addColumn<int>("count");
+    QTest::addColumn<QList<int>>("selected");
+    QTest::addColumn<ModelEdit>("change");
+    QTest::addColumn<QList<int>>("selectedAfter");
+    using L = QList<int>;
+    // clang-format off
+    QTest::newRow("scattered up")        << 6 << L{1, 3}    << moving({1, 3}, {0, 2})    << L{1, 3};
+    QTest::newRow("scattered gathered")  << 6 << L{0, 2, 5} << moving({0, 2, 5}, {2, 3, 4}) << L{0, 2, 5};
+    QTest::newRow("block to the top")    << 6 << L{4, 5}    << moving({4, 5}, {0, 1})    << L{4, 5};
+    QTest::newRow("others move past")    << 6 << L{2}       << moving({1, 3}, {2, 4})    << L{2};
+    QTest::newRow("others removed")      << 6 << L{2, 4}    << taking({1, 3})            << L{2, 4};
+    QTest::newRow("selected one removed")<< 6 << L{1, 2}    << taking({2, 5})            << L{1};
+    QTest::newRow("many runs removed")   << 4000 << L{1, 3601} << taking(everyNth(3600, 2, 2)) << L{1, 3601};
+    QTest::newRow("many runs moved")     << 3000 << everyNth(2400, 2, 1) << moving(everyNth(2400, 2, 1), everyNth(2400, 2, 0)) << everyNth(2400, 2, 1);
+    // clang-format on
+}
+
+// A view over a sorting or filtering proxy keeps its selection on the rows it selected, whatever
+// the model does with them.
+void TestMissionModel::selectionFollowsRowsThroughProxy() {
+    QFETCH(int, count);
+    QFETCH(QList<int>, selected);
+    QFETCH(ModelEdit, change);
+    QFETCH(QList<int>, selectedAfter);
+    MissionModel model;
+    model.setRows(numberedRows(count));
+    QSortFilterProxyModel proxy;
+    proxy.setSourceModel(&model);
+    QAbstractItemModelTester modelTester(&model,
+                                         QAbstractItemModelTester::FailureReportingMode::QtTest);
+    QAbstractItemModelTester proxyTester(&proxy,
+                                         QAbstractItemModelTester::FailureReportingMode::QtTest);
+    QItemSelectionModel selection(&proxy);
+    for (int r : selected)
+        selection.select(proxy.index(r, 0),
+                         QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    selection.setCurrentIndex(proxy.index(selected.front(), 1), QItemSelectionModel::NoUpdate);
+
+    change.edit(model);
+    QCOMPARE(selectedNames(selection), names(selectedAfter));
+    QVERIFY(selection.currentIndex().isValid());
+    if (selectedAfter.contains(selected.front())) {
+        QCOMPARE(selection.currentIndex().siblingAtColumn(0).data().toString(),
+                 names({selected.front()}).front());
+        QCOMPARE(selection.currentIndex().column(), 1);
+    }
+
+    change.undo(model);
+    QCOMPARE(model.rows(), numberedRows(count));
+    QCOMPARE(selectedNames(selection), names(selectedAfter));
 }
 
 QTEST_MAIN(TestMissionModel)

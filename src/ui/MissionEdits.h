@@ -1,19 +1,21 @@
 #pragma once
 
-#include "MissionView.h"
-
 #include "missionlist/MissionList.h"
 
+#include <QCoreApplication>
 #include <QUndoCommand>
 
 class MissionModel;
 
 // One change of the mission list, undoable. The change is made before the command goes on the
 // undo stack (apply), so a change that throws leaves nothing behind; the stack's first redo is
-// then skipped.
+// then skipped. A command changes the model only: the selection and the current row follow
+// their rows by themselves, and what the list should show besides is left in outcome() for the
+// window.
 class MissionEdit : public QUndoCommand {
+    Q_DECLARE_TR_FUNCTIONS(MissionEdit)
 public:
-    MissionEdit(MissionModel *model, MissionView *view) : m_model(model), m_view(view) {}
+    explicit MissionEdit(MissionModel *model) : m_model(model) {}
     void apply() {
         redoEdit();
         m_applied = true;
@@ -26,11 +28,20 @@ public:
     }
     void undo() final { undoEdit(); }
 
+    // What the list shows after the edit was last made, undone or redone: these rows selected
+    // (none: the selection as it is) with the current row among them, and this row in view (-1:
+    // the current row when rows are selected, otherwise none).
+    struct Outcome {
+        QList<int> selected;
+        int shown = -1;
+    };
+    const Outcome &outcome() const { return m_outcome; }
+
 protected:
     virtual void redoEdit() = 0;
     virtual void undoEdit() = 0;
     MissionModel *m_model;
-    MissionView *m_view;
+    Outcome m_outcome;
 
 private:
     bool m_applied = false;
@@ -38,8 +49,7 @@ private:
 
 class AddMission : public MissionEdit {
 public:
-    AddMission(MissionModel *model, MissionView *view, qle::MissionRow row)
-        : MissionEdit(model, view), m_row(std::move(row)) {}
+    AddMission(MissionModel *model, qle::MissionRow row);
 
 protected:
     void redoEdit() override;
@@ -49,13 +59,13 @@ private:
     qle::MissionRow m_row;
 };
 
+// A Modify that leaves the row as it was is no change: it never reaches the undo history.
 class ModifyMission : public MissionEdit {
 public:
-    ModifyMission(MissionModel *model, MissionView *view, int index, qle::MissionRow row)
-        : MissionEdit(model, view), m_index(index), m_row(std::move(row)) {}
+    ModifyMission(MissionModel *model, int index, qle::MissionRow row);
 
 protected:
-    void redoEdit() override { swapRow(); }
+    void redoEdit() override;
     void undoEdit() override { swapRow(); }
 
 private:
@@ -65,11 +75,10 @@ private:
     qle::MissionRow m_row;
 };
 
-// Removes rows; the current row and the scroll position stay where they were, as far as the rows
-// left allow.
+// Removes rows; undone, they stand where they stood, selected.
 class DeleteMissions : public MissionEdit {
 public:
-    DeleteMissions(MissionModel *model, MissionView *view, const QList<int> &rows);
+    DeleteMissions(MissionModel *model, const QList<int> &rows);
 
 protected:
     void redoEdit() override;
@@ -85,37 +94,26 @@ private:
     QList<Run> m_runs;
     // Held only while the rows are out of the list, so they are in memory once.
     qle::MissionList m_removed;
-    MissionView::Place m_place;
 };
 
-// Moves rows to other places; the moved rows end up selected and in view. `from` is what the view
-// has selected when the command is made.
+// Moves rows to other places; the moved rows end up selected and in view.
 class MoveMissions : public MissionEdit {
 public:
-    MoveMissions(MissionModel *model, MissionView *view, QList<int> from, QList<int> to)
-        : MissionEdit(model, view), m_from(std::move(from)), m_to(std::move(to)) {}
+    MoveMissions(MissionModel *model, QList<int> from, QList<int> to);
 
 protected:
-    void redoEdit() override { move(m_from, m_to); }
-    void undoEdit() override { move(m_to, m_from); }
+    void redoEdit() override;
+    void undoEdit() override;
 
 private:
-    void move(const QList<int> &from, const QList<int> &to);
     QList<int> m_from;
     QList<int> m_to;
-    bool m_fromSelection = true;
 };
 
-// Where the current row goes when `removed` (ascending) are removed: the row itself when it stays,
-// otherwise the row above its run, or the row below when the run starts at the top, as Qt does
-// when it is told of the removal run by run. -1 when no row is left.
-int currentAfterRemoval(int current, const QList<int> &removed, int rowCount);
-
-// Puts rows in at places one after another. Only the list changes: whoever pastes selects the rows.
+// Puts rows in at places one after another; the pasted rows end up selected and in view.
 class PasteMissions : public MissionEdit {
 public:
-    PasteMissions(MissionModel *model, QList<int> at, qle::MissionList rows)
-        : MissionEdit(model, nullptr), m_at(std::move(at)), m_rows(std::move(rows)) {}
+    PasteMissions(MissionModel *model, QList<int> at, qle::MissionList rows);
 
 protected:
     void redoEdit() override;

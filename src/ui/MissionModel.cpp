@@ -1,6 +1,8 @@
 #include "MissionModel.h"
 
 #include <algorithm>
+#include <numeric>
+#include <utility>
 #include <vector>
 
 using qle::MissionRow;
@@ -77,53 +79,67 @@ qsizetype MissionModel::countRuns(const QList<int> &rows) {
     return runs;
 }
 
+bool MissionModel::runByRun(const QList<int> &rows, qsizetype count) {
+    const qsizetype runs = countRuns(rows);
+    return runs <= 1 || runs * count <= kMostRowsShiftedRunByRun;
+}
+
+namespace {
+
+// Calls `run(first, last)` for each run of consecutive numbers in `rows` (ascending), the last
+// run first when `backwards`.
+template <typename Run> void forEachRun(const QList<int> &rows, bool backwards, Run run) {
+    QList<std::pair<int, int>> runs;
+    qsizetype begin = 0;
+    while (begin < rows.size()) {
+        qsizetype end = begin + 1;
+        while (end < rows.size() && rows[end] == rows[end - 1] + 1)
+            ++end;
+        runs.append({rows[begin], rows[end - 1]});
+        begin = end;
+    }
+    if (backwards)
+        std::reverse(runs.begin(), runs.end());
+    for (const auto &[first, last] : runs)
+        run(first, last);
+}
+
+// The numbers first .. first + count - 1.
+QList<int> rowRange(int first, qsizetype count) {
+    QList<int> rows(count);
+    std::iota(rows.begin(), rows.end(), first);
+    return rows;
+}
+
+} // namespace
+
 qle::MissionList MissionModel::takeRowSet(const QList<int> &rows) {
     qle::MissionList taken;
     if (rows.isEmpty())
         return taken;
-    if (rows.size() == m_rows.size()) {
+    const int count = int(m_rows.size());
+    if (!runByRun(rows, count)) {
+        // Gathered at the end in their order, then taken as one run.
+        const int first = count - int(rows.size());
+        moveRowSet(rows, rowRange(first, rows.size()));
+        return takeRowSet(rowRange(first, rows.size()));
+    }
+    if (rows.size() == count) {
         // Everything: the rows change hands without a copy.
-        beginResetModel();
+        beginRemoveRows({}, 0, count - 1);
         taken.swap(m_rows);
-        endResetModel();
+        endRemoveRows();
         return taken;
     }
     taken.reserve(rows.size());
-
-    // Each removed run moves every row behind it; past a few runs one pass that keeps the rest
-    // costs less, and the view is told of it as a reset.
-    if (countRuns(rows) > kMaxRunsSignalled) {
-        beginResetModel();
-        qsizetype out = rows.front();
-        qsizetype next = 0;
-        for (qsizetype in = rows.front(); in < m_rows.size(); ++in) {
-            if (next < rows.size() && rows[next] == in) {
-                taken.append(std::move(m_rows[in]));
-                ++next;
-                continue;
-            }
-            m_rows[out++] = std::move(m_rows[in]);
-        }
-        m_rows.resize(out);
-        endResetModel();
-        return taken;
-    }
-
     for (int r : rows)
         taken.append(std::move(m_rows[r]));
     // From the end, so the numbers of the runs still to go stay valid.
-    qsizetype end = rows.size();
-    while (end > 0) {
-        qsizetype begin = end - 1;
-        while (begin > 0 && rows[begin - 1] == rows[begin] - 1)
-            --begin;
-        const int first = rows[begin];
-        const int last = rows[end - 1];
+    forEachRun(rows, true, [this](int first, int last) {
         beginRemoveRows({}, first, last);
         m_rows.remove(first, last - first + 1);
         endRemoveRows();
-        end = begin;
-    }
+    });
     return taken;
 }
 
@@ -131,44 +147,30 @@ void MissionModel::putRowSet(const QList<int> &at, qle::MissionList rows) {
     Q_ASSERT(at.size() == rows.size());
     if (at.isEmpty())
         return;
-    const qsizetype total = m_rows.size() + rows.size();
+    const int count = int(m_rows.size());
     if (m_rows.isEmpty()) {
-        beginResetModel();
+        beginInsertRows({}, 0, int(rows.size()) - 1);
         m_rows = std::move(rows);
-        endResetModel();
-        return;
-    }
-    if (countRuns(at) > kMaxRunsSignalled) {
-        beginResetModel();
-        qle::MissionList merged;
-        merged.reserve(total);
-        qsizetype next = 0;
-        qsizetype kept = 0;
-        for (qsizetype i = 0; i < total; ++i) {
-            if (next < at.size() && at[next] == i)
-                merged.append(std::move(rows[next++]));
-            else
-                merged.append(std::move(m_rows[kept++]));
-        }
-        m_rows = std::move(merged);
-        endResetModel();
-        return;
-    }
-
-    // From the start, so each run goes in where the rows before it already stand.
-    qsizetype begin = 0;
-    while (begin < at.size()) {
-        qsizetype end = begin + 1;
-        while (end < at.size() && at[end] == at[end - 1] + 1)
-            ++end;
-        const int first = at[begin];
-        beginInsertRows({}, first, first + int(end - begin) - 1);
-        m_rows.insert(first, end - begin, MissionRow());
-        for (qsizetype i = begin; i < end; ++i)
-            m_rows[first + (i - begin)] = std::move(rows[i]);
         endInsertRows();
-        begin = end;
+        return;
     }
+    if (!runByRun(at, count + at.size())) {
+        // Put at the end as one run, then moved to their places.
+        const QList<int> end = rowRange(count, at.size());
+        putRowSet(end, std::move(rows));
+        moveRowSet(end, at);
+        return;
+    }
+    // From the start, so each run goes in where the rows before it already stand.
+    qsizetype next = 0;
+    forEachRun(at, false, [&](int first, int last) {
+        const int n = last - first + 1;
+        beginInsertRows({}, first, last);
+        m_rows.insert(first, n, MissionRow());
+        for (int i = 0; i < n; ++i)
+            m_rows[first + i] = std::move(rows[next++]);
+        endInsertRows();
+    });
 }
 
 void MissionModel::moveRowSet(const QList<int> &from, const QList<int> &to) {
@@ -191,10 +193,9 @@ void MissionModel::moveRowSet(const QList<int> &from, const QList<int> &to) {
         return;
     }
 
-    // Only the span between the first and the last row concerned changes. Its rows are put in
-    // their new order where they stand, and every persistent index (the selection, the current
-    // row) goes with its row, as Qt would move it. A layout change would have the selection model
-    // save and rebuild every selected row, which for a scattered half of a million takes seconds.
+    // Rows that part or meet: a change of layout. Only the span between the first and the last
+    // row concerned changes, and every row of it keeps all its cells, which the hint tells the
+    // selection (it then follows each row by one index, not one a cell).
     const int low = std::min(from.front(), to.front());
     const int high = std::max(from.back(), to.back());
     const int span = high - low + 1;
@@ -216,15 +217,15 @@ void MissionModel::moveRowSet(const QList<int> &from, const QList<int> &to) {
         dest[size_t(i)] = free++;
     }
 
-    // One index at a time: Qt's list form takes every index out of its table before putting any
-    // back, and putting a million back into the emptied table costs minutes.
+    emit layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
+    // One index at a time: changePersistentIndexList takes every index out of Qt's table before
+    // putting any back, and with half a million selected rows the refill takes minutes.
     for (const QModelIndex &index : persistentIndexList()) {
         const int row = index.row();
         if (row >= low && row <= high && dest[size_t(row - low)] != row - low)
             changePersistentIndex(index,
                                   this->index(low + dest[size_t(row - low)], index.column()));
     }
-
     MissionRow *rows = m_rows.data() + low;
     for (int i = 0; i < span; ++i) {
         while (dest[size_t(i)] != i) {
@@ -233,7 +234,7 @@ void MissionModel::moveRowSet(const QList<int> &from, const QList<int> &to) {
             std::swap(dest[size_t(i)], dest[size_t(d)]);
         }
     }
-    emit dataChanged(index(low, 0), index(high, MissionRow::kCellCount - 1));
+    emit layoutChanged({}, QAbstractItemModel::VerticalSortHint);
 }
 
 void MissionModel::setColumnTitle(int column, const QString &title) {

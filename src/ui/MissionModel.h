@@ -25,26 +25,30 @@ public:
     // Puts a row in place of another and gives back the one it replaced.
     qle::MissionRow replaceRow(int index, qle::MissionRow row);
 
-    // The row-set operations take row numbers in ascending order, each once. Taking and putting
-    // back announce up to a few runs of rows run by run; past that the view is told of one reset,
-    // and whoever made the change puts the selection and the current row back (see MissionView).
+    // The row-set operations take row numbers in ascending order, each once. Every persistent
+    // index (a selection, the current row, a proxy's mapping) goes with its row.
 
     // Removes the rows and gives them back in their order.
     qle::MissionList takeRowSet(const QList<int> &rows);
     // The inverse of takeRowSet: the rows go in so that they stand at the numbers `at`.
     void putRowSet(const QList<int> &at, qle::MissionList rows);
     // Moves the rows at `from` to the numbers `to` (as many), keeping their order; the other rows
-    // keep theirs in the places left. Not a reset: one block is a row move, anything else a change
-    // of the rows between the first and the last concerned, and in both cases every persistent
-    // index (a selection, a current row) goes with its row.
+    // keep theirs in the places left. One block is a row move, anything else a layout change.
     void moveRowSet(const QList<int> &from, const QList<int> &to);
 
-    // More runs than this are one reset rather than a signal a run.
-    static constexpr qsizetype kMaxRunsSignalled = 32;
+    // Rows are taken or put run by run while the runs times the rows stay within this; past it
+    // they are gathered at the end by one layout change and taken or put there as one run. Qt
+    // shifts every row behind each run in the model, the vertical header and the selection:
+    // measured 5 ns a row a run (1,000 runs over 1,000,000 rows: 5.1 s to delete, 3.7 s to undo),
+    // while the gathering takes 0.1 to 0.2 s at a million rows whatever the runs. Within this,
+    // a step costs at most about 20 ms.
+    static constexpr qsizetype kMostRowsShiftedRunByRun = 4'000'000;
     static qsizetype countRuns(const QList<int> &rows);
     void setColumnTitle(int column, const QString &title);
 
 private:
+    // Whether rows at these numbers in a list of `count` rows go in or out run by run.
+    static bool runByRun(const QList<int> &rows, qsizetype count);
     qle::MissionList m_rows;
     std::array<QString, qle::MissionRow::kCellCount> m_titles;
 };

@@ -1,7 +1,5 @@
 #include "MissionView.h"
 
-#include <QAccessible>
-#include <QBitArray>
 #include <QCursor>
 #include <QDrag>
 #include <QDragEnterEvent>
@@ -11,7 +9,6 @@
 #include <QStyleOption>
 
 #include <algorithm>
-#include <climits>
 #include <utility>
 
 MissionView::MissionView(QWidget *parent) : QTableView(parent) {
@@ -62,15 +59,6 @@ void MissionView::selectRowSet(const QList<int> &rows, int current) {
         showRow(current);
 }
 
-void MissionView::rowsRearranged() {
-#if QT_CONFIG(accessibility)
-    if (QAccessible::isActive()) {
-        QAccessibleTableModelChangeEvent event(this, QAccessibleTableModelChangeEvent::ModelReset);
-        QAccessible::updateAccessibility(&event);
-    }
-#endif
-}
-
 void MissionView::showRow(int row, ScrollHint hint) {
     // The scroll range follows a changed row count only when the view lays itself out, which it
     // does later on its own.
@@ -87,16 +75,6 @@ void MissionView::setCurrentRow(int row, int column) {
         column = currentIndex().column();
     selectionModel()->setCurrentIndex(row >= 0 ? model()->index(row, column) : QModelIndex(),
                                       QItemSelectionModel::NoUpdate);
-}
-
-MissionView::Place MissionView::place() const {
-    return {currentRow(), std::max(currentIndex().column(), 0), verticalScrollBar()->value()};
-}
-
-void MissionView::restorePlace(const Place &place) {
-    setCurrentRow(place.row, place.column);
-    updateGeometries();
-    verticalScrollBar()->setValue(place.scroll);
 }
 
 int MissionView::dropRowAt(QPoint position) const {
@@ -150,33 +128,35 @@ bool MissionView::isOwnDrag(const QDropEvent *event) const {
     return rows && rows->source() == this && (event->possibleActions() & Qt::MoveAction);
 }
 
-bool MissionView::takeOwnDrag(QDragMoveEvent *event) {
-    if (!isOwnDrag(event)) {
-        event->ignore();
-        return false;
-    }
+void MissionView::acceptOwnDrag(QDragMoveEvent *event) {
     event->setDropAction(Qt::MoveAction);
     event->accept();
     showDropIndicator(dropRowAt(event->position().toPoint()));
-    return true;
 }
 
 void MissionView::dragEnterEvent(QDragEnterEvent *event) {
-    takeOwnDrag(event);
+    if (!isOwnDrag(event)) {
+        event->ignore();
+        return;
+    }
+    // Qt scrolls the list while a drag of its own rows rests near an edge.
+    setState(DraggingState);
+    acceptOwnDrag(event);
 }
 
 void MissionView::dragMoveEvent(QDragMoveEvent *event) {
-    if (!takeOwnDrag(event))
+    if (!isOwnDrag(event)) {
+        event->ignore();
         return;
-    const QPoint at = event->position().toPoint();
-    const int margin = autoScrollMargin();
-    if (hasAutoScroll() && (at.y() < margin || at.y() > viewport()->height() - margin))
-        startAutoScroll();
+    }
+    // Qt's handling first, for its auto-scroll near the edges; it takes no drop itself, the
+    // model offering none, so the event's answer is given here.
+    QTableView::dragMoveEvent(event);
+    acceptOwnDrag(event);
 }
 
 void MissionView::dragLeaveEvent(QDragLeaveEvent *event) {
     showDropIndicator(-1);
-    m_hover = QPersistentModelIndex();
     QTableView::dragLeaveEvent(event);
 }
 
@@ -186,6 +166,7 @@ void MissionView::dropEvent(QDropEvent *event) {
         return;
     }
     stopAutoScroll();
+    setState(NoState);
     showDropIndicator(-1);
     event->setDropAction(Qt::MoveAction);
     event->accept();
@@ -200,10 +181,7 @@ void MissionView::showDropIndicator(int row) {
 }
 
 void MissionView::paintEvent(QPaintEvent *event) {
-    if (paintsOwnCells())
-        paintCells(event);
-    else
-        QTableView::paintEvent(event);
+    QTableView::paintEvent(event);
     if (m_dropRow < 0 || model()->rowCount() == 0)
         return;
     const int last = model()->rowCount() - 1;
@@ -216,211 +194,27 @@ void MissionView::paintEvent(QPaintEvent *event) {
     style()->drawPrimitive(QStyle::PE_IndicatorItemViewItemDrop, &option, &painter, this);
 }
 
-bool MissionView::paintsOwnCells() const {
-    // Hidden rows or columns, alternating colours and spanned cells are left to Qt, which this
-    // window never uses.
-    if (!m_ownCellPainting || !model() || verticalHeader()->sectionsHidden() ||
-        horizontalHeader()->sectionsHidden() || alternatingRowColors())
-        return false;
-    const auto [firstRow, lastRow] = shownRows();
-    for (int row = firstRow; row <= lastRow; ++row)
-        for (int column = 0; column < model()->columnCount(); ++column)
-            if (rowSpan(row, column) != 1 || columnSpan(row, column) != 1)
-                return false;
-    return true;
+void MissionView::setModel(QAbstractItemModel *model) {
+    QTableView::setModel(model);
+    if (model)
+        connect(model, &QAbstractItemModel::rowsRemoved, this, [this] { m_removing = false; });
 }
 
-// Paints as QTableView::paintEvent does for a table without spans, hidden sections or alternating
-// colours: the same cells in the same order, with the same options, then the grid.
-void MissionView::paintCells(QPaintEvent *event) {
-    QStyleOptionViewItem option;
-    initViewItemOption(&option);
-    const QPoint offset = dirtyRegionOffset();
-    const int gridSize = showGrid() ? 1 : 0;
-    const QColor gridColor = QColor::fromRgba(
-        static_cast<QRgb>(style()->styleHint(QStyle::SH_Table_GridLineColor, &option, this)));
-    const QPen gridPen(gridColor, 1, gridStyle());
-    const QHeaderView *rows = verticalHeader();
-    const QHeaderView *columns = horizontalHeader();
-    const bool rightToLeft = isRightToLeft();
+void MissionView::rowsAboutToBeRemoved(const QModelIndex &parent, int start, int end) {
+    // The selection model hears of the removal after the view and moves the current row then.
+    m_removing = true;
+    QTableView::rowsAboutToBeRemoved(parent, start, end);
+}
 
-    QPainter painter(viewport());
-    if (columns->count() == 0 || rows->count() == 0 || !itemDelegate())
+void MissionView::currentChanged(const QModelIndex &current, const QModelIndex &previous) {
+    if (!m_removing) {
+        QTableView::currentChanged(current, previous);
         return;
-
-    const int x = columns->length() - columns->offset() - (rightToLeft ? 0 : 1);
-    const int y = rows->length() - rows->offset() - 1;
-    const int firstVisualRow = std::max(rows->visualIndexAt(0), 0);
-    int lastVisualRow = rows->visualIndexAt(rows->height());
-    if (lastVisualRow == -1)
-        lastVisualRow = model()->rowCount(rootIndex()) - 1;
-    // The first and last visual column between two x positions of the viewport.
-    const auto visualColumns = [&](int fromX, int toX) {
-        int first = columns->visualIndexAt(fromX);
-        int last = columns->visualIndexAt(toX);
-        if (rightToLeft)
-            std::swap(first, last);
-        return std::pair(first == -1 ? 0 : first, last == -1 ? columns->count() - 1 : last);
-    };
-    const auto [firstVisualColumn, lastVisualColumn] = visualColumns(0, columns->width());
-    const int columnsShown = lastVisualColumn - firstVisualColumn + 1;
-    // A cell that two rectangles of the region share is painted once.
-    QBitArray drawn((lastVisualRow - firstVisualRow + 1) * columnsShown);
-
-    // The selected ranges among the rows shown, taken once for all cells.
-    int lowRow = INT_MAX;
-    int highRow = -1;
-    for (int visual = firstVisualRow; visual <= lastVisualRow; ++visual) {
-        lowRow = std::min(lowRow, rows->logicalIndex(visual));
-        highRow = std::max(highRow, rows->logicalIndex(visual));
     }
-    QList<QItemSelectionRange> selected;
-    if (selectionModel() && highRow >= 0)
-        for (const QItemSelectionRange &range : selectionModel()->selection())
-            if (range.bottom() >= lowRow && range.top() <= highRow)
-                selected.append(range);
-
-    const QRegion region = event->region().translated(offset);
-    for (QRect dirtyArea : region) {
-        dirtyArea.setBottom(std::min(dirtyArea.bottom(), y));
-        if (rightToLeft)
-            dirtyArea.setLeft(std::max(dirtyArea.left(), viewport()->width() - x));
-        else
-            dirtyArea.setRight(std::min(dirtyArea.right(), x));
-        if (!dirtyArea.isValid())
-            continue;
-
-        const auto [left, right] = visualColumns(dirtyArea.left(), dirtyArea.right());
-        int bottom = rows->visualIndexAt(dirtyArea.bottom());
-        if (bottom == -1)
-            bottom = rows->count() - 1;
-        const int top = rows->visualIndexAt(dirtyArea.top());
-        if (top == -1 || top > bottom)
-            continue;
-
-        for (int visualRow = top; visualRow <= bottom; ++visualRow) {
-            const int row = rows->logicalIndex(visualRow);
-            const int rowY = rowViewportPosition(row) + offset.y();
-            const int rowH = rowHeight(row) - gridSize;
-            for (int visualColumn = left; visualColumn <= right; ++visualColumn) {
-                const int bit =
-                    (visualRow - firstVisualRow) * columnsShown + visualColumn - firstVisualColumn;
-                if (bit < 0 || bit >= drawn.size() || drawn.testBit(bit))
-                    continue;
-                drawn.setBit(bit);
-                const int column = columns->logicalIndex(visualColumn);
-                const int columnX = columnViewportPosition(column) + offset.x();
-                const int columnW = columnWidth(column) - gridSize;
-                const QModelIndex index = model()->index(row, column, rootIndex());
-                if (!index.isValid())
-                    continue;
-                option.rect =
-                    QRect(columnX + (showGrid() && rightToLeft ? 1 : 0), rowY, columnW, rowH);
-                drawCell(painter, option, index, selected);
-            }
-        }
-
-        if (!showGrid())
-            continue;
-        const QPen oldPen = painter.pen();
-        painter.setPen(gridPen);
-        for (int visualRow = top; visualRow <= bottom; ++visualRow) {
-            const int row = rows->logicalIndex(visualRow);
-            const int lineY = rowViewportPosition(row) + offset.y() + rowHeight(row) - gridSize;
-            const QLineF line(dirtyArea.left(), lineY, dirtyArea.right(), lineY);
-            painter.drawLine(line.translated(0.5, 0.5));
-        }
-        for (int visualColumn = left; visualColumn <= right; ++visualColumn) {
-            const int column = columns->logicalIndex(visualColumn);
-            int lineX = columnViewportPosition(column) + offset.x();
-            if (!rightToLeft)
-                lineX += columnWidth(column) - gridSize;
-            const QLineF line(lineX, dirtyArea.top(), lineX, dirtyArea.bottom());
-            painter.drawLine(line.translated(0.5, 0.5));
-        }
-        if (style()->styleHint(QStyle::SH_Table_AlwaysDrawLeftTopGridLines, &option, this)) {
-            if (columns->isHidden()) {
-                const int rowY = rowViewportPosition(rows->logicalIndex(top)) + offset.y();
-                if (rowY == dirtyArea.top())
-                    painter.drawLine(dirtyArea.left(), rowY, dirtyArea.right(), rowY);
-            }
-            if (rows->isHidden()) {
-                const int column = columns->logicalIndex(left);
-                int columnX = columnViewportPosition(column) + offset.x();
-                if (rightToLeft)
-                    columnX += columnWidth(left) - 1;
-                if (columnX == (rightToLeft ? dirtyArea.right() : dirtyArea.left()))
-                    painter.drawLine(columnX, dirtyArea.top(), columnX, dirtyArea.bottom());
-            }
-        }
-        painter.setPen(oldPen);
-    }
-}
-
-void MissionView::drawCell(QPainter &painter, const QStyleOptionViewItem &option,
-                           const QModelIndex &index,
-                           const QList<QItemSelectionRange> &selected) const {
-    QStyleOptionViewItem cell = option;
-    const Qt::ItemFlags flags = model()->flags(index);
-    if ((flags & Qt::ItemIsSelectable) &&
-        std::any_of(selected.begin(), selected.end(),
-                    [&](const QItemSelectionRange &range) { return range.contains(index); }))
-        cell.state |= QStyle::State_Selected;
-    if (index == m_hover)
-        cell.state |= QStyle::State_MouseOver;
-    if (option.state & QStyle::State_Enabled) {
-        if (!(flags & Qt::ItemIsEnabled))
-            cell.state &= ~QStyle::State_Enabled;
-        cell.palette.setCurrentColorGroup((flags & Qt::ItemIsEnabled) ? QPalette::Normal
-                                                                      : QPalette::Disabled);
-    }
-    if (index == currentIndex() && (hasFocus() || viewport()->hasFocus()))
-        cell.state |= QStyle::State_HasFocus;
-    style()->drawPrimitive(QStyle::PE_PanelItemViewRow, &cell, &painter, this);
-    itemDelegateForIndex(index)->paint(&painter, cell, index);
-}
-
-void MissionView::hoverAt(QPoint position) {
-    m_hover = indexAt(position);
-}
-
-bool MissionView::viewportEvent(QEvent *event) {
-    switch (event->type()) {
-    case QEvent::HoverMove:
-    case QEvent::HoverEnter:
-        hoverAt(static_cast<QHoverEvent *>(event)->position().toPoint());
-        break;
-    case QEvent::HoverLeave:
-    case QEvent::Leave:
-        m_hover = QPersistentModelIndex();
-        break;
-    default:
-        break;
-    }
-    return QTableView::viewportEvent(event);
-}
-
-void MissionView::mouseMoveEvent(QMouseEvent *event) {
-    // A move that starts a drag, or one while it waits to start, leaves the hovered cell.
-    const bool dragging = state() == DraggingState;
-    QTableView::mouseMoveEvent(event);
-    if (!dragging)
-        hoverAt(event->position().toPoint());
-}
-
-void MissionView::hoverUnderCursor() {
-    // Rows scrolled under a mouse that stands still.
-    const QPoint at = viewport()->mapFromGlobal(QCursor::pos());
-    if (viewport()->rect().contains(at))
-        hoverAt(at);
-}
-
-void MissionView::verticalScrollbarValueChanged(int value) {
-    QTableView::verticalScrollbarValueChanged(value);
-    hoverUnderCursor();
-}
-
-void MissionView::horizontalScrollbarValueChanged(int value) {
-    QTableView::horizontalScrollbarValueChanged(value);
-    hoverUnderCursor();
+    m_removing = false;
+    // A deleted current row passes to the row above it; the rows in view stay in view.
+    const bool scrolls = hasAutoScroll();
+    setAutoScroll(false);
+    QTableView::currentChanged(current, previous);
+    setAutoScroll(scrolls);
 }

@@ -20,35 +20,25 @@ private:
     const QWidget *m_source;
 };
 
-// lvMain: the table of missions, with row-set selection that stays fast over a million rows.
+// lvMain: a QTableView with what Qt lacks for the list: a fast read of a large selection, moving
+// rows by drag with a drop line between rows, and type-to-find in the names.
 class MissionView : public QTableView {
     Q_OBJECT
 public:
     explicit MissionView(QWidget *parent = nullptr);
 
     // The selected rows, ascending, each once. QItemSelectionModel::selectedRows() would check
-    // every row against every range, which takes minutes for a scattered half of a million.
+    // every row against every range, which takes 0.47 s for a scattered half of 10,000 rows.
     QList<int> selectedRowSet() const;
     // Selects exactly these rows (ascending), makes `current` the current row and shows it.
     void selectRowSet(const QList<int> &rows, int current);
-    // Rows changed places, perhaps without a row-move signal (MissionModel::moveRowSet): assistive
-    // technology is told to read the cells again, as Qt tells it after a move.
-    void rowsRearranged();
     // Scrolls to a row, also one the model has just added.
     void showRow(int row, ScrollHint hint = EnsureVisible);
+    void setModel(QAbstractItemModel *model) override;
     int currentRow() const;
     // Makes `row` the current row (or none, for -1) without touching the selection, in the
     // current column or else `column`.
     void setCurrentRow(int row, int column = 0);
-
-    // The current cell and the scroll position, which a model reset forgets.
-    struct Place {
-        int row = -1;
-        int column = 0;
-        int scroll = 0;
-    };
-    Place place() const;
-    void restorePlace(const Place &place);
 
     // The drop position under a point of the viewport: the number of the row the dropped rows go
     // before (the row count for the end), judged by the upper and lower half of the row there.
@@ -57,11 +47,6 @@ public:
     int dropIndicatorRow() const { return m_dropRow; }
     // Typing searches the first column, whichever cell is current.
     void keyboardSearch(const QString &search) override;
-    // The cells are painted as QTableView paints them, with the selection looked up once a paint
-    // rather than once a cell: Qt's own painting checks each cell against every selected range,
-    // which takes a quarter of a second a paint with half of a million rows selected apart. Off,
-    // QTableView paints (tests compare the two).
-    void setOwnCellPainting(bool on) { m_ownCellPainting = on; }
 
 signals:
     // The selected rows were dragged and dropped before row `row`.
@@ -74,29 +59,20 @@ protected:
     void dragLeaveEvent(QDragLeaveEvent *event) override;
     void dropEvent(QDropEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
-    bool viewportEvent(QEvent *event) override;
-    void mouseMoveEvent(QMouseEvent *event) override;
-    void verticalScrollbarValueChanged(int value) override;
-    void horizontalScrollbarValueChanged(int value) override;
+    void currentChanged(const QModelIndex &current, const QModelIndex &previous) override;
+    void rowsAboutToBeRemoved(const QModelIndex &parent, int start, int end) override;
 
 private:
-    bool paintsOwnCells() const;
-    void paintCells(QPaintEvent *event);
-    void drawCell(QPainter &painter, const QStyleOptionViewItem &option, const QModelIndex &index,
-                  const QList<QItemSelectionRange> &selected) const;
-    void hoverAt(QPoint position);
-    void hoverUnderCursor();
     // The first and last row the viewport shows, or the last row when the rows end above its foot.
     std::pair<int, int> shownRows() const;
     // Only this view's own rows are taken; anything else (files from a file manager) is left to
     // the window behind the view.
-    // Accepts a drag of the list's own rows and shows where they would go; false for any other.
-    bool takeOwnDrag(QDragMoveEvent *event);
     bool isOwnDrag(const QDropEvent *event) const;
+    // Accepts a drag of the list's own rows and shows where they would go.
+    void acceptOwnDrag(QDragMoveEvent *event);
     void showDropIndicator(int row);
     int m_dropRow = -1;
-    bool m_ownCellPainting = true;
-    // The cell QAbstractItemView shows as under the mouse, followed from the same events; Qt keeps
-    // its own out of reach.
-    QPersistentModelIndex m_hover;
+    // Set while the model removes rows: the current row that goes with them hands over to a
+    // neighbour without scrolling the list.
+    bool m_removing = false;
 };

@@ -203,9 +203,9 @@ void TfrmDo::btnDoClick() {
     const qle::MissionRow row(edtName->text(), edtFilename->text(), edtTextid->text());
     MissionModel *model = m_frmMain->missions;
     if (Tag == -1)
-        m_frmMain->pushEdit(std::make_unique<AddMission>(model, m_frmMain->lvMain, row));
+        m_frmMain->pushEdit(std::make_unique<AddMission>(model, row));
     else if (Tag >= 0 && Tag < model->rowCount())
-        m_frmMain->pushEdit(std::make_unique<ModifyMission>(model, m_frmMain->lvMain, Tag, row));
+        m_frmMain->pushEdit(std::make_unique<ModifyMission>(model, Tag, row));
     clearFields();
 }
 

@@ -227,8 +227,7 @@ void TfrmMain::addKeys() {
     key(QKeySequence::Paste, this, Qt::WindowShortcut, [this] { pasteRows(); });
     connect(lvMain, &MissionView::rowsDropped, this,
             [this](int row) { runCommand(this, [this, row] { dropSelectedRows(row); }); });
-    // Undo and redo may leave no row selected, which the buttons are not told of otherwise.
-    connect(undoStack, &QUndoStack::indexChanged, this, &TfrmMain::followEmptySelection);
+    connect(undoStack, &QUndoStack::indexChanged, this, &TfrmMain::followEdit);
     connect(lvMain, &QAbstractItemView::doubleClicked, this, [this](const QModelIndex &index) {
         if (index.isValid() && btnMod->isEnabled())
             btnMod->click();
@@ -238,6 +237,35 @@ void TfrmMain::addKeys() {
 void TfrmMain::pushEdit(std::unique_ptr<MissionEdit> edit) {
     edit->apply();
     undoStack->push(edit.release());
+}
+
+void TfrmMain::followEdit(int index) {
+    // One step up is the command just made or redone, one step down the one just undone; any
+    // other jump (a cleared history) shows nothing.
+    const QUndoCommand *command = nullptr;
+    if (index == m_undoIndex + 1)
+        command = undoStack->command(index - 1);
+    else if (index == m_undoIndex - 1)
+        command = undoStack->command(index);
+    m_undoIndex = index;
+    if (const auto *edit = dynamic_cast<const MissionEdit *>(command)) {
+        const MissionEdit::Outcome &outcome = edit->outcome();
+        int shown = outcome.shown;
+        if (!outcome.selected.isEmpty()) {
+            const int current = lvMain->currentRow();
+            const bool keep =
+                std::binary_search(outcome.selected.begin(), outcome.selected.end(), current);
+            shown = keep ? current : outcome.selected.front();
+            if (lvMain->selectedRowSet() != outcome.selected)
+                lvMain->selectRowSet(outcome.selected, shown);
+            else if (!keep)
+                lvMain->setCurrentRow(shown);
+        }
+        if (shown >= 0)
+            lvMain->showRow(shown);
+    }
+    // Undo and redo may leave no row selected, which the buttons are not told of otherwise.
+    followEmptySelection();
 }
 
 FileDialog *TfrmMain::makeFileDialog(bool forSaving) {
@@ -370,8 +398,11 @@ void TfrmMain::btnSaveasClick() {
 
 void TfrmMain::btnDeleteClick() {
     QList<int> rows = lvMain->selectedRowSet();
+    // The rows that go are the selected ones: let go of them first, and the selection model has
+    // nothing to follow through the removal.
+    lvMain->clearSelection();
     if (!rows.isEmpty())
-        pushEdit(std::make_unique<DeleteMissions>(missions, lvMain, std::move(rows)));
+        pushEdit(std::make_unique<DeleteMissions>(missions, std::move(rows)));
     followEmptySelection();
 }
 
@@ -383,7 +414,7 @@ void TfrmMain::moveSelectedRows(int delta) {
     QList<int> to = from;
     for (int &row : to)
         row += delta;
-    pushEdit(std::make_unique<MoveMissions>(missions, lvMain, from, std::move(to)));
+    pushEdit(std::make_unique<MoveMissions>(missions, from, std::move(to)));
 }
 
 void TfrmMain::dropSelectedRows(int row) {
@@ -395,7 +426,7 @@ void TfrmMain::dropSelectedRows(int row) {
     QList<int> to(from.size());
     std::iota(to.begin(), to.end(), first);
     if (to != from)
-        pushEdit(std::make_unique<MoveMissions>(missions, lvMain, from, std::move(to)));
+        pushEdit(std::make_unique<MoveMissions>(missions, from, std::move(to)));
 }
 
 void TfrmMain::copySelectedRows() {

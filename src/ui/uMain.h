@@ -112,6 +112,9 @@ private:
     void followEmptySelection();
     // Bytes after the last whole record of the file last read, which a save does not keep.
     qint64 loadedPartRecord = 0;
+    // Shows what the edit just made, undone or redone asks for; `index` is the undo stack's.
+    void followEdit(int index);
+    int m_undoIndex = 0;
     // Saves the list; a failure is shown and gives false. A saved list has nothing unsaved.
     bool saveList(const QString &path);
     FileDialog *makeFileDialog(bool forSaving);
