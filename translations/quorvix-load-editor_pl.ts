@@ -2,6 +2,41 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="pl_PL" sourcelanguage="en">
 <context>
+    <name>AddMission</name>
+    <message>
+        <source>Add</source>
+        <translation>Dodaj</translation>
+    </message>
+</context>
+<context>
+    <name>DeleteMissions</name>
+    <message>
+        <source>Delete</source>
+        <translation>Usuń</translation>
+    </message>
+</context>
+<context>
+    <name>ModifyMission</name>
+    <message>
+        <source>Modify</source>
+        <translation>Modyfikuj</translation>
+    </message>
+</context>
+<context>
+    <name>MoveMissions</name>
+    <message>
+        <source>Move</source>
+        <translation>Przenieś</translation>
+    </message>
+</context>
+<context>
+    <name>PasteMissions</name>
+    <message>
+        <source>Paste</source>
+        <translation>Wklej</translation>
+    </message>
+</context>
+<context>
     <name>TfrmDo</name>
     <message>
         <source>Only digits</source>

@@ -13,7 +13,6 @@ class MissionModel;
 // their rows by themselves, and what the list should show besides is left in outcome() for the
 // window.
 class MissionEdit : public QUndoCommand {
-    Q_DECLARE_TR_FUNCTIONS(MissionEdit)
 public:
     explicit MissionEdit(MissionModel *model) : m_model(model) {}
     void apply() {
@@ -48,6 +47,8 @@ private:
 };
 
 class AddMission : public MissionEdit {
+    Q_DECLARE_TR_FUNCTIONS(AddMission)
+
 public:
     AddMission(MissionModel *model, qle::MissionRow row);
 
@@ -61,6 +62,8 @@ private:
 
 // A Modify that leaves the row as it was is no change: it never reaches the undo history.
 class ModifyMission : public MissionEdit {
+    Q_DECLARE_TR_FUNCTIONS(ModifyMission)
+
 public:
     ModifyMission(MissionModel *model, int index, qle::MissionRow row);
 
@@ -77,6 +80,8 @@ private:
 
 // Removes rows; undone, they stand where they stood, selected.
 class DeleteMissions : public MissionEdit {
+    Q_DECLARE_TR_FUNCTIONS(DeleteMissions)
+
 public:
     DeleteMissions(MissionModel *model, const QList<int> &rows);
 
@@ -98,6 +103,8 @@ private:
 
 // Moves rows to other places; the moved rows end up selected and in view.
 class MoveMissions : public MissionEdit {
+    Q_DECLARE_TR_FUNCTIONS(MoveMissions)
+
 public:
     MoveMissions(MissionModel *model, QList<int> from, QList<int> to);
 
@@ -112,6 +119,8 @@ private:
 
 // Puts rows in at places one after another; the pasted rows end up selected and in view.
 class PasteMissions : public MissionEdit {
+    Q_DECLARE_TR_FUNCTIONS(PasteMissions)
+
 public:
     PasteMissions(MissionModel *model, QList<int> at, qle::MissionList rows);
 
