@@ -91,7 +91,6 @@ int main() {
                           qint64 size = 0;
                           FileHandle f = openRegularFileForReading(path, kMaxFileSize, &size);
                           QByteArray all(size, Qt::Uninitialized);
-                          adviseHugePages(all.data(), size);
                           readFully(f.fd(), all.data(), size);
                       }));
         print("read into rows", records,

@@ -14,8 +14,6 @@ namespace qle {
 
 Writer::Writer(qsizetype expected) {
     m_bytes.resize(expected);
-    // Filling a large buffer is several times faster in huge pages.
-    adviseHugePages(m_bytes.data(), m_bytes.size());
 }
 
 Writer::Writer(int fd) : m_fd(fd) {
@@ -45,7 +43,6 @@ void Writer::makeRoom(qsizetype extra) {
     if (m_used + extra <= m_bytes.size())
         return;
     m_bytes.resize(std::max(m_bytes.size() * 2, m_used + extra));
-    adviseHugePages(m_bytes.data() + m_used, m_bytes.size() - m_used);
 }
 
 namespace interchange {
@@ -174,7 +171,6 @@ QByteArray roomForRecords(const TextInput &text, qint64 shortest) {
         hint < 0 ? kMaxFileSize : std::min(kMaxFileSize, (hint / shortest + 1) * kRecordSize);
     QByteArray records;
     records.reserve(room);
-    adviseHugePages(records.data(), records.capacity());
     return records;
 }
 
@@ -211,9 +207,8 @@ void appendRecord(QByteArray &records, const FieldText (&texts)[3], const CodePa
     }
     encodeTextid(textid, record + kTextidField.offset);
     if (records.size() + kRecordSize > records.capacity()) {
-        // Doubling, in huge pages: a million records are filled without a pause.
+        // Doubling: a million records are filled without a pause.
         records.reserve(std::max<qsizetype>(records.capacity() * 2, 1 << 20));
-        adviseHugePages(records.data() + records.size(), records.capacity() - records.size());
     }
     records.append(record, kRecordSize);
 }

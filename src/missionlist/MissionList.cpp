@@ -16,12 +16,6 @@ namespace qle {
 
 namespace {
 
-// A million rows are one large block; huge pages make filling it several times faster.
-void reserveRows(MissionList &rows, qsizetype count) {
-    rows.reserve(count);
-    adviseHugePages(rows.data(), rows.capacity() * qsizetype(sizeof(MissionRow)));
-}
-
 constexpr std::array<int, MissionRow::kCellCount> kInlineOffset{0, 32, 64};
 
 [[noreturn]] void raiseEndedEarly(const QString &path, qint64 missing) {
@@ -163,7 +157,7 @@ void appendDecodedMissions(MissionList &rows, QByteArrayView records) {
 
 MissionList decodeMissions(QByteArrayView bytes) {
     MissionList rows;
-    reserveRows(rows, bytes.size() / kRecordSize);
+    rows.reserve(bytes.size() / kRecordSize);
     appendDecodedMissions(rows, bytes);
     return rows;
 }
@@ -177,7 +171,6 @@ void MissionCodec::raiseFieldError(qsizetype row, size_t cell, EncodeResult resu
 
 QByteArray encodeMissions(const MissionList &rows) {
     QByteArray bytes(rows.size() * kRecordSize, Qt::Uninitialized);
-    adviseHugePages(bytes.data(), bytes.size());
     char *out = bytes.data();
     qsizetype i = 0;
     try {
@@ -194,7 +187,7 @@ MissionList readMissionFile(const QString &path, qint64 *partRecordBytes) {
     qint64 size = 0;
     FileHandle file = openRegularFileForReading(path, kMaxFileSize, &size);
     MissionList rows;
-    reserveRows(rows, size / kRecordSize);
+    rows.reserve(size / kRecordSize);
     // Whole records at a time, so memory holds the rows and one small buffer, not the file too.
     constexpr qint64 kChunk = qint64(kRecordSize) * 4096;
     QByteArray buffer(kChunk, Qt::Uninitialized);
@@ -217,7 +210,6 @@ QByteArray readMissionFileBytes(const QString &path) {
     qint64 size = 0;
     FileHandle file = openRegularFileForReading(path, kMaxFileSize, &size);
     QByteArray bytes(size, Qt::Uninitialized);
-    adviseHugePages(bytes.data(), size);
     if (const qint64 got = readFully(file.fd(), bytes.data(), size); got != size)
         raiseEndedEarly(path, size - got);
     file.close();

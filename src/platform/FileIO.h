@@ -58,9 +58,6 @@ void writeFully(int fd, QByteArrayView bytes);
 // Throws EOSError; on any failure the target is as it was and the temporary file is gone.
 void writeFileAtomically(const QString &path, QByteArrayView bytes);
 
-// Asks for transparent huge pages for a large block that is about to be filled. Only a hint.
-void adviseHugePages(void *data, qint64 size);
-
 // A write past RLIMIT_FSIZE must fail with EFBIG rather than kill the process.
 void ignoreFileSizeSignal();
 

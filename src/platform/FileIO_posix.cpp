@@ -17,7 +17,6 @@
 #include <cstring>
 #include <fcntl.h>
 #include <pthread.h>
-#include <sys/mman.h>
 #include <sys/stat.h>
 #include <sys/xattr.h>
 #include <unistd.h>
@@ -546,16 +545,6 @@ QString describeError(int code) {
 }
 
 } // namespace save
-
-void adviseHugePages(void *data, qint64 size) {
-    constexpr quintptr kHugePage = 2 * 1024 * 1024;
-    if (size < qint64(kHugePage))
-        return;
-    const auto begin = (reinterpret_cast<quintptr>(data) + kHugePage - 1) & ~(kHugePage - 1);
-    const auto end = (reinterpret_cast<quintptr>(data) + quintptr(size)) & ~(kHugePage - 1);
-    if (end > begin)
-        ::madvise(reinterpret_cast<void *>(begin), end - begin, MADV_HUGEPAGE);
-}
 
 void ignoreFileSizeSignal() {
     std::signal(SIGXFSZ, SIG_IGN);

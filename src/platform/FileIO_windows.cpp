@@ -523,10 +523,6 @@ QString describeError(int code) {
 
 } // namespace save
 
-void adviseHugePages(void *, qint64) {
-    // Large pages on Windows need a privilege that ordinary users lack.
-}
-
 void ignoreFileSizeSignal() {
     // Windows has no signal for a file size limit.
 }
