@@ -1,5 +1,7 @@
 #include "MissionView.h"
 
+#include "FrameOverlay.h"
+
 #include <QAccessible>
 #include <QBitArray>
 #include <QCursor>
@@ -25,6 +27,8 @@ MissionView::MissionView(QWidget *parent) : QTableView(parent) {
         if (m_dropRow >= 0)
             showDropIndicator(dropRowAt(viewport()->mapFromGlobal(QCursor::pos())));
     });
+    // Keeps the frame's right and bottom lines in sight at 125 % and 150 %.
+    new FrameOverlay(this, [this](QPainter *painter) { drawFrame(painter); });
 }
 
 QList<int> MissionView::selectedRowSet() const {
