@@ -28,17 +28,23 @@ void TestScaling::initTestCase() {
 
 void TestScaling::listFrameDrawnOnEverySide_data() {
     QTest::addColumn<int>("rows");
+    QTest::addColumn<int>("shift");
     QTest::addColumn<Qt::Edge>("side");
     // With enough rows a scroll bar runs along the frame's right side in place of the viewport.
+    // Where the list's edges fall between device pixels depends on the menu bar's height, which
+    // depends on the fonts: the list moved by a pixel or three puts them at every fraction.
     for (const int rows : {0, 100})
-        for (const auto &[side, name] :
-             {std::pair{Qt::LeftEdge, "left"}, std::pair{Qt::RightEdge, "right"},
-              std::pair{Qt::TopEdge, "top"}, std::pair{Qt::BottomEdge, "bottom"}})
-            QTest::addRow("%d rows, %s", rows, name) << rows << side;
+        for (const int shift : {0, 1, 2, 3})
+            for (const auto &[side, name] :
+                 {std::pair{Qt::LeftEdge, "left"}, std::pair{Qt::RightEdge, "right"},
+                  std::pair{Qt::TopEdge, "top"}, std::pair{Qt::BottomEdge, "bottom"}})
+                QTest::addRow("%d rows, moved by %d, %s", rows, shift, name)
+                    << rows << shift << side;
 }
 
 void TestScaling::listFrameDrawnOnEverySide() {
     QFETCH(int, rows);
+    QFETCH(int, shift);
     QFETCH(Qt::Edge, side);
     EditorWindows w;
     TfrmMain &f = w.frmMain;
@@ -47,6 +53,7 @@ void TestScaling::listFrameDrawnOnEverySide() {
         missions.append(qle::MissionRow(QStringLiteral("m%1").arg(i), QStringLiteral("m.tga"),
                                         QString::number(i)));
     f.missions->setRows(missions);
+    f.lvMain->move(f.lvMain->pos() + QPoint(shift, shift));
     f.show();
     QVERIFY(QTest::qWaitForWindowExposed(&f));
 

@@ -8,30 +8,32 @@
 #include <cmath>
 
 FrameOverlay::FrameOverlay(QFrame *frame, std::function<void(QPainter *)> paintFrame)
-    : QWidget(frame), m_frame(frame), m_paintFrame(std::move(paintFrame)) {
-    setObjectName(QStringLiteral("frameOverlay"));
+    : QWidget(frame->parentWidget()), m_frame(frame), m_paintFrame(std::move(paintFrame)) {
+    setObjectName(frame->objectName() + QStringLiteral("FrameOverlay"));
     setAttribute(Qt::WA_TransparentForMouseEvents);
     setFocusPolicy(Qt::NoFocus);
-    setGeometry(frame->rect());
     frame->installEventFilter(this);
-    // The frame's own children are painted over it; so is a child that a scroll area shows or
-    // raises later (its scroll bars), unless this stays above them all.
-    for (QObject *child : frame->children())
-        if (child != this && child->isWidgetType())
-            child->installEventFilter(this);
-    raise();
+    // Made after the frame, it lies above it.
+    follow();
+}
+
+void FrameOverlay::follow() {
+    setGeometry(m_frame->geometry().adjusted(-1, -1, 1, 1));
+    setVisible(m_frame->isVisibleTo(parentWidget()));
 }
 
 bool FrameOverlay::eventFilter(QObject *watched, QEvent *event) {
     if (watched == m_frame) {
-        if (event->type() == QEvent::Resize)
-            setGeometry(m_frame->rect());
-        else if (event->type() == QEvent::ChildAdded)
-            if (QObject *child = static_cast<QChildEvent *>(event)->child();
-                child != this && child->isWidgetType())
-                child->installEventFilter(this);
-    } else if (event->type() == QEvent::Show || event->type() == QEvent::ZOrderChange) {
-        raise();
+        switch (event->type()) {
+        case QEvent::Move:
+        case QEvent::Resize:
+        case QEvent::Show:
+        case QEvent::Hide:
+            follow();
+            break;
+        default:
+            break;
+        }
     }
     return QWidget::eventFilter(watched, event);
 }
@@ -42,9 +44,10 @@ void FrameOverlay::paintEvent(QPaintEvent *) {
     const qreal scale = painter.deviceTransform().m11();
     if (scale == std::floor(scale))
         return;
-    // Only the frame's own band, one pixel wider inwards to take the line the style moved there:
-    // whatever a style fills inside its frame would cover the children's content.
-    const int inset = m_frame->frameWidth() + 1;
+    // Only the frame's own band, a pixel wider on each side to take a line the style moved: what
+    // a style fills inside its frame would cover the children's content.
+    const int inset = 1 + m_frame->frameWidth() + 1;
     painter.setClipRegion(QRegion(rect()) - QRegion(rect().adjusted(inset, inset, -inset, -inset)));
+    painter.translate(1, 1);
     m_paintFrame(&painter);
 }

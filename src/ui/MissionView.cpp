@@ -27,8 +27,9 @@ MissionView::MissionView(QWidget *parent) : QTableView(parent) {
         if (m_dropRow >= 0)
             showDropIndicator(dropRowAt(viewport()->mapFromGlobal(QCursor::pos())));
     });
-    // Keeps the frame's right and bottom lines in sight at 125 % and 150 %.
-    new FrameOverlay(this, [this](QPainter *painter) { drawFrame(painter); });
+    // Keeps every line of the frame in sight at 125 % and 150 %.
+    if (parent)
+        new FrameOverlay(this, [this](QPainter *painter) { drawFrame(painter); });
 }
 
 QList<int> MissionView::selectedRowSet() const {
