@@ -1,6 +1,6 @@
 #include "MissionView.h"
 
-#include "FrameOverlay.h"
+#include "EdgeOverlay.h"
 
 #include <QAccessible>
 #include <QBitArray>
@@ -29,7 +29,7 @@ MissionView::MissionView(QWidget *parent) : QTableView(parent) {
     });
     // Keeps every line of the frame in sight at 125 % and 150 %.
     if (parent)
-        new FrameOverlay(this, [this](QPainter *painter) { drawFrame(painter); });
+        new EdgeOverlay(this, frameWidth(), [this](QPainter *painter) { drawFrame(painter); });
 }
 
 QList<int> MissionView::selectedRowSet() const {
