@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Takes docs/windows-main-window.png: the Windows build of the editor (scripts/windows.sh builds it)
 # under Wine on a virtual X display, opening a load.def through its own Open dialog.
-#   scripts/windows-screenshot.sh [DISPLAY_NUMBER]    (default 93)
+#   scripts/windows-screenshot.sh [DISPLAY_NUMBER [DPI]]    (default 93 and 96)
+# At another DPI than 96 (120 is Windows' 125 %) the picture is docs/windows-main-window-DPI.png.
 set -euo pipefail
 source "$(dirname "$0")/setup.sh"
 ensure_packages xvfb openbox xdotool x11-utils imagemagick fonts-wine fonts-dejavu-core
@@ -9,6 +10,9 @@ BUILD="$ROOT/build-windows"
 [ -x "$BUILD/bin/quorvix-load-editor.exe" ] || { echo "run scripts/windows.sh first" >&2; exit 1; }
 
 export DISPLAY=":${1:-93}" WINEDEBUG=-all WINEPREFIX="$BUILD/wine-screenshot"
+DPI="${2:-96}"
+PICTURE="$ROOT/docs/windows-main-window.png"
+[ "$DPI" = 96 ] || PICTURE="$ROOT/docs/windows-main-window-$DPI.png"
 Xvfb "$DISPLAY" -screen 0 1280x1024x24 >/dev/null 2>&1 &
 xvfb=$!
 sleep 1
@@ -34,6 +38,8 @@ cp /usr/share/wine/fonts/tahoma.ttf /usr/share/wine/fonts/tahomabd.ttf "$WINEPRE
 wine reg add "$fonts\\Fonts" /v 'Tahoma (TrueType)' /d tahoma.ttf /f >/dev/null 2>&1
 wine reg add "$fonts\\Fonts" /v 'Tahoma Bold (TrueType)' /d tahomabd.ttf /f >/dev/null 2>&1
 wine reg add "$fonts\\FontSubstitutes" /v Verdana /d 'DejaVu Sans' /f >/dev/null 2>&1
+# The display scaling Windows' settings choose: 96 dpi is 100 %, 120 is 125 %.
+wine reg add 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD /d "$DPI" /f >/dev/null 2>&1
 wineserver -k
 wineserver -p >/dev/null 2>&1 || true
 
@@ -70,7 +76,7 @@ xdotool type --delay 20 'C:\Games\Quorvix\data\load.def'
 xdotool key Return
 sleep 2
 # The third row selected, as in the Linux pictures.
-xdotool mousemove --window "$window" 60 112 click 1 sleep 0.5 click 1
+xdotool mousemove --window "$window" $((60 * DPI / 96)) $((112 * DPI / 96)) click 1 sleep 0.5 click 1
 sleep 1
-import -frame -window "$window" "$ROOT/docs/windows-main-window.png"
-echo "$ROOT/docs/windows-main-window.png"
+import -frame -window "$window" "$PICTURE"
+echo "$PICTURE"

@@ -1,5 +1,7 @@
 #include "MissionView.h"
 
+#include "EdgeOverlay.h"
+
 #include <QCursor>
 #include <QDrag>
 #include <QDragEnterEvent>
@@ -22,6 +24,9 @@ MissionView::MissionView(QWidget *parent) : QTableView(parent) {
         if (m_dropRow >= 0)
             showDropIndicator(dropRowAt(viewport()->mapFromGlobal(QCursor::pos())));
     });
+    // Keeps every line of the frame in sight at 125 % and 150 %.
+    if (parent)
+        new EdgeOverlay(this, frameWidth(), [this](QPainter *painter) { drawFrame(painter); });
 }
 
 QList<int> MissionView::selectedRowSet() const {

@@ -1,6 +1,7 @@
 #include "uMain.h"
 
 #include "Clipboard.h"
+#include "EdgeOverlay.h"
 #include "ErrorDisplay.h"
 #include "Fonts.h"
 #include "Languages.h"
@@ -31,6 +32,7 @@
 #include <QPushButton>
 #include <QShortcut>
 #include <QStatusBar>
+#include <QStyleOptionButton>
 #include <QTableView>
 #include <QUndoStack>
 
@@ -51,8 +53,21 @@ QFont pixelFont(const QString &family, int pixels) {
     return font;
 }
 
+// A button whose edges stay whole at 125 % and 150 %, where a style that draws the button from a
+// bitmap the size of its device pixels loses the last column to the button's own clip.
+class PushButton : public QPushButton {
+public:
+    explicit PushButton(QWidget *parent) : QPushButton(parent) {
+        new EdgeOverlay(this, 1, [this](QPainter *painter) {
+            QStyleOptionButton option;
+            initStyleOption(&option);
+            style()->drawControl(QStyle::CE_PushButtonBevel, &option, painter, this);
+        });
+    }
+};
+
 QPushButton *makeButton(QWidget *parent, const char *name, QRect geometry) {
-    auto *button = new QPushButton(parent);
+    auto *button = new PushButton(parent);
     button->setObjectName(QString::fromLatin1(name));
     button->setGeometry(geometry);
     button->setAutoDefault(false);
