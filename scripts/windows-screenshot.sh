@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Takes docs/windows-main-window.png: the Windows build of the editor (scripts/windows.sh builds it)
-# under Wine on a virtual X display, opening a load.def through its own Open dialog.
+# under Wine on a virtual X display, with a load.def named on its command line.
 #   scripts/windows-screenshot.sh [DISPLAY_NUMBER [DPI]]    (default 93 and 96)
 # At another DPI than 96 (120 is Windows' 125 %) the picture is docs/windows-main-window-DPI.png.
 set -euo pipefail
@@ -51,7 +51,10 @@ m05_depot,load_m05.tga,105\nm06_\xc5\xbburaw,load_m06.tga,106\n' >"$data/load.cs
 (cd "$data" && wine "$BUILD/bin/loaddef.exe" import load.csv -o load.def)
 
 # Wine's GDI draws Qt's text with a serif stand-in; Qt's own FreeType engine draws the fonts asked.
-wine "$BUILD/bin/quorvix-load-editor.exe" -platform windows:fontengine=freetype >/dev/null 2>&1 &
+# The file is named on the command line, as Explorer's "Open with" names it: Wine's own Open dialog
+# is not the one Windows users see.
+(cd "$data" && wine "$BUILD/bin/quorvix-load-editor.exe" -platform windows:fontengine=freetype \
+    'C:\Games\Quorvix\data\load.def' >/dev/null 2>&1) &
 window=""
 for _ in $(seq 1 60); do
     window="$(xdotool search --onlyvisible --name '^Quorvix Load Editor v' 2>/dev/null | head -1)" && [ -n "$window" ] && break
@@ -63,18 +66,6 @@ done
 sleep 2
 xdotool windowactivate "$window" 2>/dev/null || true
 sleep 1
-xdotool key ctrl+o
-dialog=""
-for _ in $(seq 1 20); do
-    dialog="$(xdotool search --onlyvisible --name '^Open' 2>/dev/null | head -1)" && [ -n "$dialog" ] && break
-    sleep 0.5
-done
-[ -n "$dialog" ] || { echo "the Open dialog did not appear" >&2; exit 1; }
-xdotool windowactivate "$dialog" 2>/dev/null || true
-sleep 1
-xdotool type --delay 20 'C:\Games\Quorvix\data\load.def'
-xdotool key Return
-sleep 2
 # The third row selected, as in the Linux pictures.
 xdotool mousemove --window "$window" $((60 * DPI / 96)) $((112 * DPI / 96)) click 1 sleep 0.5 click 1
 sleep 1
