@@ -12,15 +12,19 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
-#include <QSettings>
+#include <QScopeGuard>
 #include <QStandardPaths>
-#include <QSysInfo>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 
 #include "TestFiles.h"
 
+#ifdef Q_OS_WIN
+#include <windows.h>
+#endif
+
+#include <iterator>
 #include <memory>
 
 using testfiles::readBytes;
@@ -56,12 +60,69 @@ QStringList contents(const QString &folder) {
     return found;
 }
 
-// Where Qt keeps a Windows program's settings by default.
-const QString kQtRegistryKey = QStringLiteral("HKEY_CURRENT_USER\\Software\\QtProject");
+#ifdef Q_OS_WIN
+// Where Qt keeps a Windows program's settings by default, below HKEY_CURRENT_USER.
+const QString kQtRegistryKey = QStringLiteral("Software\\QtProject");
 
-bool onWindows() {
-    return QSysInfo::productType() == u"windows";
+// Every key below `path` (itself first) and every value with its type and bytes; nothing when
+// there is no such key.
+void listRegistry(const QString &path, QStringList &found) {
+    HKEY key = nullptr;
+    if (RegOpenKeyExW(HKEY_CURRENT_USER, reinterpret_cast<const wchar_t *>(path.utf16()), 0,
+                      KEY_READ, &key) != ERROR_SUCCESS)
+        return;
+    found.append(path);
+    wchar_t name[256];
+    BYTE data[4096];
+    for (DWORD i = 0;; ++i) {
+        DWORD nameLength = std::size(name);
+        DWORD type = 0;
+        DWORD size = sizeof data;
+        if (RegEnumValueW(key, i, name, &nameLength, nullptr, &type, data, &size) != ERROR_SUCCESS)
+            break;
+        found.append(path + u'=' + QString::fromWCharArray(name, int(nameLength)) + u' ' +
+                     QString::number(type) + u' ' +
+                     QString::fromLatin1(
+                         QByteArray(reinterpret_cast<const char *>(data), int(size)).toHex()));
+    }
+    QStringList subkeys;
+    for (DWORD i = 0;; ++i) {
+        DWORD nameLength = std::size(name);
+        if (RegEnumKeyExW(key, i, name, &nameLength, nullptr, nullptr, nullptr, nullptr) !=
+            ERROR_SUCCESS)
+            break;
+        subkeys.append(QString::fromWCharArray(name, int(nameLength)));
+    }
+    RegCloseKey(key);
+    for (const QString &subkey : subkeys)
+        listRegistry(path + u'\\' + subkey, found);
 }
+
+QStringList qtRegistryContents() {
+    QStringList found;
+    listRegistry(kQtRegistryKey, found);
+    return found;
+}
+
+void removeQtRegistryKey() {
+    const auto *path = reinterpret_cast<const wchar_t *>(kQtRegistryKey.utf16());
+    RegDeleteTreeW(HKEY_CURRENT_USER, path);
+    RegDeleteKeyW(HKEY_CURRENT_USER, path);
+}
+
+// What another Qt program's file dialog left: a last folder of its own.
+void storeOtherProgramsSettings() {
+    HKEY key = nullptr;
+    QVERIFY(RegCreateKeyExW(HKEY_CURRENT_USER,
+                            L"Software\\QtProject\\OrganizationDefaults\\FileDialog", 0, nullptr, 0,
+                            KEY_WRITE, nullptr, &key, nullptr) == ERROR_SUCCESS);
+    const wchar_t folder[] = L"file:///C:/other";
+    const LONG result = RegSetValueExW(key, L"lastVisited", 0, REG_SZ,
+                                       reinterpret_cast<const BYTE *>(folder), sizeof folder);
+    RegCloseKey(key);
+    QCOMPARE(result, ERROR_SUCCESS);
+}
+#endif
 
 } // namespace
 
@@ -72,6 +133,7 @@ private slots:
     void cleanupTestCase();
 
     void shippedProgramUsesPlatformDialogs();
+    void dialogsLeaveNoSettings_data();
     void dialogsLeaveNoSettings();
 
 private:
@@ -91,11 +153,11 @@ void TestFileDialogs::initTestCase() {
         qputenv(variable, m_home->path().toLocal8Bit());
     QStandardPaths::setTestModeEnabled(true);
     keepNoSettings();
-    if (onWindows()) {
-        // Left there by a run from before the settings went nowhere.
-        QSettings registry(kQtRegistryKey, QSettings::NativeFormat);
-        registry.remove(QStringLiteral("FileDialog"));
-    }
+#ifdef Q_OS_WIN
+    // Whatever made it (another Qt program, a run from before) would hide what the dialogs do.
+    removeQtRegistryKey();
+    QCOMPARE(qtRegistryContents(), QStringList());
+#endif
 }
 
 void TestFileDialogs::cleanupTestCase() {
@@ -117,13 +179,32 @@ void TestFileDialogs::shippedProgramUsesPlatformDialogs() {
     QVERIFY(!w.frmMain.dlgSave->testOption(QFileDialog::DontConfirmOverwrite));
 }
 
+void TestFileDialogs::dialogsLeaveNoSettings_data() {
+    QTest::addColumn<bool>("otherProgramsSettings");
+    QTest::newRow("nothing stored before") << false;
+#ifdef Q_OS_WIN
+    // Other Qt programs share the key: what they stored stays as it is.
+    QTest::newRow("another Qt program's settings") << true;
+#endif
+}
+
 void TestFileDialogs::dialogsLeaveNoSettings() {
+#ifdef Q_OS_WIN
+    QFETCH(bool, otherProgramsSettings);
+    removeQtRegistryKey();
+    const auto removeAfter = qScopeGuard(removeQtRegistryKey);
+    if (otherProgramsSettings)
+        storeOtherProgramsSettings();
+    const QStringList registryBefore = qtRegistryContents();
+#endif
     // Qt's own dialog, which keeps the most (history, folder, column widths), and which a test
     // can answer.
     QApplication::setAttribute(Qt::AA_DontUseNativeDialogs);
     const QString opened = m_files->filePath(QStringLiteral("load.def"));
     const QString saved = m_files->filePath(QStringLiteral("copy.def"));
     writeBytes(opened, record("m01", "m01.tga", 1) + record("m02", "m02.tga", 2));
+    // Saved anew by each row, without the question about replacing it.
+    QFile::remove(saved);
     {
         EditorWindows w;
         w.frmMain.show();
@@ -139,13 +220,9 @@ void TestFileDialogs::dialogsLeaveNoSettings() {
     QCOMPARE(contents(m_home->path()), QStringList());
     QCOMPARE(contents(m_files->path()),
              (QStringList{QStringLiteral("copy.def"), QStringLiteral("load.def")}));
-    if (onWindows()) {
-        QEXPECT_FAIL("",
-                     "Qt's file dialog keeps its settings in the registry, which no public "
-                     "setting of Qt redirects",
-                     Continue);
-        QCOMPARE(QSettings(kQtRegistryKey, QSettings::NativeFormat).childGroups(), QStringList());
-    }
+#ifdef Q_OS_WIN
+    QCOMPARE(qtRegistryContents(), registryBefore);
+#endif
 }
 
 QTEST_MAIN(TestFileDialogs)

@@ -15,7 +15,7 @@ void nameApplication() {
 void keepNoSettings() {
     // Settings files go into a folder of Qt's resources: read-only, so nothing is found there and
     // nothing can be written, not even the folder. Windows keeps native settings in the registry,
-    // which no path redirects.
+    // which no path redirects: the main window keeps its file dialogs out of it.
     for (const QSettings::Format format : {QSettings::NativeFormat, QSettings::IniFormat})
         for (const QSettings::Scope scope : {QSettings::UserScope, QSettings::SystemScope})
             QSettings::setPath(format, scope, QStringLiteral(":/no-settings"));

@@ -12,6 +12,7 @@
 
 #include "missionlist/MissionList.h"
 #include "platform/SysUtils.h"
+#include "platform/UserRegistry.h"
 
 #include <QAction>
 #include <QActionGroup>
@@ -207,6 +208,13 @@ TfrmMain::TfrmMain(QWidget *parent)
 TfrmMain::~TfrmMain() {
     // The stack outlives the window's members as a child object; its last signals find no one.
     undoStack->disconnect(this);
+    // Qt's file dialog stores its history and last folder as it is destroyed, on Windows in the
+    // registry, where no setting of Qt points elsewhere; nothing is kept between runs.
+    qle::withoutUserRegistry([this] {
+        delete dlgOpen;
+        delete dlgSave;
+    });
+    dlgOpen = dlgSave = nullptr;
 }
 
 void TfrmMain::addKeys() {
@@ -284,7 +292,10 @@ void TfrmMain::followEdit(int index) {
 }
 
 FileDialog *TfrmMain::makeFileDialog(bool forSaving) {
-    auto *dialog = new FileDialog(this);
+    // Qt's file dialog reads back what its kind stored last (on Windows opening, and so making,
+    // the registry key it would store into) as it is made.
+    FileDialog *dialog = nullptr;
+    qle::withoutUserRegistry([this, &dialog] { dialog = new FileDialog(this); });
     dialog->setObjectName(QString::fromLatin1(forSaving ? "dlgSave" : "dlgOpen"));
     dialog->setNameFilter(QStringLiteral("load.def (load.def)"));
     dialog->setDefaultSuffix(QStringLiteral("def"));

@@ -1,0 +1,9 @@
+#include "UserRegistry.h"
+
+namespace qle {
+
+void withoutUserRegistry(const std::function<void()> &work) {
+    work();
+}
+
+} // namespace qle
