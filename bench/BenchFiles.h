@@ -3,6 +3,7 @@
 // Generated load.def files for the benchmarks.
 
 #include "format/Record.h"
+#include "missionlist/MissionList.h"
 
 #include <QByteArray>
 
@@ -27,6 +28,16 @@ inline QByteArray makeMissionFile(int records, bool csvQuotes = false) {
         encodeTextid(quint32(i) * 7u, r + kTextidField.offset);
     }
     return bytes;
+}
+
+// Rows as the editor holds them, "mission_<i>", "load_<i>.tga", "<i>".
+inline qle::MissionList numberedRows(int count) {
+    qle::MissionList rows;
+    rows.reserve(count);
+    for (int i = 0; i < count; ++i)
+        rows.append(qle::MissionRow(QStringLiteral("mission_%1").arg(i),
+                                    QStringLiteral("load_%1.tga").arg(i), QString::number(i)));
+    return rows;
 }
 
 } // namespace benchfiles

@@ -1,6 +1,7 @@
 // Prints how long the main window takes to paste 100,000 rows as a spreadsheet puts them on the
 // clipboard (CR LF, some cells quoted, letters beyond ASCII), into an empty list and after a row
 // in the middle of a million; to undo that; and to copy them again.
+#include "BenchFiles.h"
 #include "Clipboard.h"
 #include "EditorWindows.h"
 #include "MissionModel.h"
@@ -43,15 +44,6 @@ QString sheetText(int count) {
     return text + QStringLiteral("\r\n");
 }
 
-qle::MissionList numbered(int count) {
-    qle::MissionList rows;
-    rows.reserve(count);
-    for (int i = 0; i < count; ++i)
-        rows.append(qle::MissionRow(QStringLiteral("mission_%1").arg(i),
-                                    QStringLiteral("load_%1.tga").arg(i), QString::number(i)));
-    return rows;
-}
-
 } // namespace
 
 int main(int argc, char *argv[]) {
@@ -68,7 +60,7 @@ int main(int argc, char *argv[]) {
     std::printf("rows pasted: %d\n", f.missions->rowCount());
     timed("undo that paste", [&] { f.undoStack->undo(); });
 
-    f.missions->setRows(numbered(1000000));
+    f.missions->setRows(benchfiles::numberedRows(1000000));
     f.undoStack->clear();
     f.lvMain->selectRowSet({500000}, 500000);
     QApplication::processEvents();

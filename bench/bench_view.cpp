@@ -63,15 +63,6 @@ double heapMegabytes() {
     return double(info.uordblks + info.hblkhd) / (1024 * 1024);
 }
 
-qle::MissionList numbered(int count) {
-    qle::MissionList rows;
-    rows.reserve(count);
-    for (int i = 0; i < count; ++i)
-        rows.append(qle::MissionRow(QStringLiteral("mission_%1").arg(i),
-                                    QStringLiteral("load_%1.tga").arg(i), QString::number(i)));
-    return rows;
-}
-
 // Every other row, selected as the editor selects rows itself (after an undo, say).
 void selectEveryOther(TfrmMain &f) {
     QList<int> rows;
@@ -96,7 +87,7 @@ void dragToTop(TfrmMain &f) {
 // take the selection.
 void editsOn(TfrmMain &f, int count, double bound) {
     std::printf("%d rows, every other row selected for move, drag and delete:\n", count);
-    f.missions->setRows(numbered(count));
+    f.missions->setRows(benchfiles::numberedRows(count));
     f.undoStack->clear();
     QWidget *list = f.lvMain->viewport();
     const auto step = [&](const char *what, const std::function<void()> &work) {
