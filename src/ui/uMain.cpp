@@ -2,6 +2,7 @@
 
 #include "Clipboard.h"
 #include "EdgeOverlay.h"
+#include "Application.h"
 #include "ErrorDisplay.h"
 #include "Fonts.h"
 #include "Languages.h"
@@ -292,6 +293,9 @@ void TfrmMain::followEdit(int index) {
 }
 
 FileDialog *TfrmMain::makeFileDialog(bool forSaving) {
+    // Whatever program makes the window (the editor, a test, a benchmark, the screenshot tool),
+    // the dialogs keep no settings files.
+    keepNoSettings();
     // Qt's file dialog reads back what its kind stored last (on Windows opening, and so making,
     // the registry key it would store into) as it is made.
     FileDialog *dialog = nullptr;
