@@ -14,12 +14,13 @@ private slots:
     void deleteCountsEachRowOnce();
     void deleteKeepsCurrentRowAndScroll_data();
     void deleteKeepsCurrentRowAndScroll();
-    void selectionDrivesModifyAndDelete();
     void addShowsNewRow();
     void keysAndDoubleClick_data();
     void keysAndDoubleClick();
     void moveRules_data();
     void moveRules();
+    void buttonsFollowAnySelection_data();
+    void buttonsFollowAnySelection();
     void dragNearEdgeScrolls_data();
     void dragNearEdgeScrolls();
     void modifyThatChangesNothing_data();
@@ -85,24 +86,6 @@ void TestEdits::deleteKeepsCurrentRowAndScroll() {
     QCOMPARE(f.lvMain->currentIndex().column(), 1);
     QCOMPARE(f.lvMain->verticalScrollBar()->value(), 50);
     QVERIFY(!f.lvMain->selectionModel()->hasSelection());
-    QVERIFY(!f.btnMod->isEnabled() && !f.btnDelete->isEnabled());
-}
-
-void TestEdits::selectionDrivesModifyAndDelete() {
-    TfrmMain &f = m_w->frmMain;
-    writeBytes(path("load.def"), fiveRecords());
-    open(path("load.def"));
-    selectRows({1, 3});
-    QVERIFY(f.btnMod->isEnabled() && f.btnDelete->isEnabled());
-    // Ctrl+click on one of two selected rows: the other stays selected, yet both buttons follow
-    // the last notification, which was a deselection.
-    const QRect rect = f.lvMain->visualRect(f.missions->index(3, 0));
-    QTest::mouseClick(f.lvMain->viewport(), Qt::LeftButton, Qt::ControlModifier, rect.center());
-    QCOMPARE(f.lvMain->selectionModel()->selectedRows().size(), 1);
-    QVERIFY(!f.btnMod->isEnabled() && !f.btnDelete->isEnabled());
-    selectRows({4});
-    QVERIFY(f.btnMod->isEnabled() && f.btnDelete->isEnabled());
-    open(path("load.def"));
     QVERIFY(!f.btnMod->isEnabled() && !f.btnDelete->isEnabled());
 }
 
@@ -312,6 +295,58 @@ void TestEdits::moveRules() {
         QCOMPARE(view->selectedRowSet(), selectedAfter);
         QVERIFY(selectedAfter.contains(view->currentIndex().row()));
     }
+}
+
+void TestEdits::buttonsFollowAnySelection_data() {
+    QTest::addColumn<Gesture>("gesture");
+    QTest::addColumn<QList<int>>("selected");
+    const auto click = [](int row, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+        return [row, modifiers](MissionView *view) {
+            const QRect rect = view->visualRect(view->model()->index(row, 0));
+            QTest::mouseClick(view->viewport(), Qt::LeftButton, modifiers, rect.center());
+        };
+    };
+    const auto key = [](Qt::Key k, Qt::KeyboardModifiers modifiers) {
+        return [k, modifiers](MissionView *view) { QTest::keyClick(view, k, modifiers); };
+    };
+    const auto gestures = [](QList<Gesture> steps) {
+        return Gesture([steps](MissionView *view) {
+            for (const Gesture &step : steps)
+                step(view);
+        });
+    };
+    using L = QList<int>;
+    const Qt::KeyboardModifiers ctrl = Qt::ControlModifier;
+    const Qt::KeyboardModifiers shift = Qt::ShiftModifier;
+    // clang-format off
+    QTest::newRow("Ctrl+click deselects one of two")  << gestures({click(1), click(3, ctrl), click(3, ctrl)})   << L{1};
+    QTest::newRow("click inside a selection")         << gestures({click(1), click(3, shift), click(2)})        << L{2};
+    QTest::newRow("Shift+Up gives back a row")        << gestures({click(1), key(Qt::Key_Down, shift),
+                                                                   key(Qt::Key_Down, shift), key(Qt::Key_Up, shift)}) << L{1, 2};
+    QTest::newRow("Ctrl+Space deselects one of two")  << gestures({click(1), click(3, ctrl), key(Qt::Key_Space, ctrl)}) << L{1};
+    QTest::newRow("Ctrl+click deselects the only row") << gestures({click(1), click(1, ctrl)})                  << L{};
+    // clang-format on
+}
+
+// Modify, Delete and the Delete key act whenever a row is selected, whatever the gesture that
+// left it selected.
+void TestEdits::buttonsFollowAnySelection() {
+    QFETCH(Gesture, gesture);
+    QFETCH(QList<int>, selected);
+    TfrmMain &f = m_w->frmMain;
+    writeBytes(path("load.def"), fiveRecords());
+    open(path("load.def"));
+    f.lvMain->setFocus();
+    gesture(f.lvMain);
+    QCOMPARE(f.lvMain->selectedRowSet(), selected);
+    QCOMPARE(f.btnMod->isEnabled(), !selected.isEmpty());
+    QCOMPARE(f.btnDelete->isEnabled(), !selected.isEmpty());
+    QTest::keyClick(f.lvMain, Qt::Key_Delete);
+    QList<int> left{1, 2, 3, 4, 5};
+    for (int r : selected)
+        left.removeOne(r + 1);
+    QCOMPARE(rowNumbers(rows()), left);
+    QVERIFY(!f.btnMod->isEnabled() && !f.btnDelete->isEnabled());
 }
 
 void TestEdits::dragNearEdgeScrolls_data() {

@@ -1,8 +1,8 @@
 #include "uMain.h"
 
+#include "Application.h"
 #include "Clipboard.h"
 #include "EdgeOverlay.h"
-#include "Application.h"
 #include "ErrorDisplay.h"
 #include "Fonts.h"
 #include "Languages.h"
@@ -198,7 +198,7 @@ TfrmMain::TfrmMain(QWidget *parent)
     connectCommand(btnSaveas, &QPushButton::clicked, &TfrmMain::btnSaveasClick);
     connectCommand(btnDelete, &QPushButton::clicked, &TfrmMain::btnDeleteClick);
     connect(lvMain->selectionModel(), &QItemSelectionModel::selectionChanged, this,
-            &TfrmMain::onSelectionChanged);
+            &TfrmMain::followSelection);
     addKeys();
 
     layout()->setSizeConstraint(QLayout::SetFixedSize);
@@ -289,7 +289,7 @@ void TfrmMain::followEdit(int index) {
             lvMain->showRow(shown);
     }
     // Undo and redo may leave no row selected, which the buttons are not told of otherwise.
-    followEmptySelection();
+    followSelection();
 }
 
 FileDialog *TfrmMain::makeFileDialog(bool forSaving) {
@@ -347,7 +347,7 @@ void TfrmMain::defOpen(const QString &FileName) {
     // label's text that screen readers read.
     sbText->setText(QDir::toNativeSeparators(defFile));
     sbText->setToolTip(sbText->text());
-    followEmptySelection();
+    followSelection();
     // A new document: nothing to undo, nothing unsaved.
     undoStack->clear();
     undoStack->setClean();
@@ -433,7 +433,7 @@ void TfrmMain::btnDeleteClick() {
     lvMain->clearSelection();
     if (!rows.isEmpty())
         pushEdit(std::make_unique<DeleteMissions>(missions, std::move(rows)));
-    followEmptySelection();
+    followSelection();
 }
 
 void TfrmMain::moveSelectedRows(int delta) {
@@ -568,19 +568,11 @@ void TfrmMain::lvMainSelectItem(int Item, bool Selected) {
     btnDelete->setEnabled(Selected);
 }
 
-void TfrmMain::onSelectionChanged(const QItemSelection &selected,
-                                  const QItemSelection &deselected) {
-    // One notification a run of rows rather than a row: the buttons end up as the last one says,
-    // and selecting a million rows costs nothing.
-    for (const QItemSelectionRange &range : deselected)
-        lvMainSelectItem(range.top(), false);
-    for (const QItemSelectionRange &range : selected)
-        lvMainSelectItem(range.top(), true);
-}
-
-void TfrmMain::followEmptySelection() {
-    if (!lvMain->selectionModel()->hasSelection())
-        lvMainSelectItem(-1, false);
+void TfrmMain::followSelection() {
+    // Whether any row is selected, not what the last notification said: a Ctrl+click that
+    // deselects one of several rows, or a click inside a selection, ends with a deselection while
+    // rows stay selected.
+    lvMainSelectItem(lvMain->currentRow(), lvMain->selectionModel()->hasSelection());
 }
 
 void TfrmMain::FormShow() {

@@ -12,7 +12,6 @@ class MissionEdit;
 class MissionModel;
 class QAction;
 class QActionGroup;
-class QItemSelection;
 class QMenu;
 class QPushButton;
 class QStatusBar;
@@ -108,8 +107,8 @@ private:
     // Sets every text that follows the interface language.
     void retranslateUi();
     void addKeys();
-    void onSelectionChanged(const QItemSelection &selected, const QItemSelection &deselected);
-    void followEmptySelection();
+    // Modify and Delete are enabled while any row is selected.
+    void followSelection();
     // Bytes after the last whole record of the file last read, which a save does not keep.
     qint64 loadedPartRecord = 0;
     // Shows what the edit just made, undone or redone asks for; `index` is the undo stack's.
