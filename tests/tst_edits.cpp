@@ -21,6 +21,8 @@ private slots:
     void moveRules();
     void buttonsFollowAnySelection_data();
     void buttonsFollowAnySelection();
+    void homeAndEndSelectRows_data();
+    void homeAndEndSelectRows();
     void dragNearEdgeScrolls_data();
     void dragNearEdgeScrolls();
     void modifyThatChangesNothing_data();
@@ -347,6 +349,49 @@ void TestEdits::buttonsFollowAnySelection() {
         left.removeOne(r + 1);
     QCOMPARE(rowNumbers(rows()), left);
     QVERIFY(!f.btnMod->isEnabled() && !f.btnDelete->isEnabled());
+}
+
+void TestEdits::homeAndEndSelectRows_data() {
+    QTest::addColumn<QKeyCombination>("key");
+    QTest::addColumn<int>("first");
+    QTest::addColumn<int>("last");
+    // From row 40 of 100, in the middle column.
+    // clang-format off
+    QTest::newRow("Home")             << (Qt::NoModifier | Qt::Key_Home)                        << 0  << 0;
+    QTest::newRow("End")              << (Qt::NoModifier | Qt::Key_End)                         << 99 << 99;
+    QTest::newRow("Ctrl+Home")        << (Qt::ControlModifier | Qt::Key_Home)                   << 0  << 0;
+    QTest::newRow("Ctrl+End")         << (Qt::ControlModifier | Qt::Key_End)                    << 99 << 99;
+    QTest::newRow("Shift+Home")       << (Qt::ShiftModifier | Qt::Key_Home)                     << 0  << 40;
+    QTest::newRow("Shift+End")        << (Qt::ShiftModifier | Qt::Key_End)                      << 40 << 99;
+    QTest::newRow("Ctrl+Shift+End")   << (Qt::ControlModifier | Qt::ShiftModifier | Qt::Key_End) << 40 << 99;
+    QTest::newRow("Ctrl+Shift+Home")  << (Qt::ControlModifier | Qt::ShiftModifier | Qt::Key_Home) << 0 << 40;
+    // clang-format on
+}
+
+// Home and End go to the first or last row and select it, as in a list; with Shift they extend
+// the selection. Delete then removes what is selected, which the list shows.
+void TestEdits::homeAndEndSelectRows() {
+    QFETCH(QKeyCombination, key);
+    QFETCH(int, first);
+    QFETCH(int, last);
+    TfrmMain &f = m_w->frmMain;
+    f.missions->setRows(numberedRows(100));
+    f.lvMain->setFocus();
+    f.lvMain->showRow(40);
+    const QRect start = f.lvMain->visualRect(f.missions->index(40, 1));
+    QTest::mouseClick(f.lvMain->viewport(), Qt::LeftButton, Qt::NoModifier, start.center());
+    QTest::keyClick(f.lvMain, key.key(), key.keyboardModifiers());
+
+    QList<int> selected;
+    for (int r = first; r <= last; ++r)
+        selected.append(r);
+    QCOMPARE(f.lvMain->selectedRowSet(), selected);
+    const int current = key.key() == Qt::Key_Home ? 0 : 99;
+    QCOMPARE(f.lvMain->currentRow(), current);
+    const QRect shown = f.lvMain->visualRect(f.missions->index(current, 0));
+    QVERIFY(f.lvMain->viewport()->rect().contains(shown));
+    QTest::keyClick(f.lvMain, Qt::Key_Delete);
+    QCOMPARE(f.missions->rowCount(), 100 - selected.size());
 }
 
 void TestEdits::dragNearEdgeScrolls_data() {

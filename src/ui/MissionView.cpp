@@ -2,10 +2,13 @@
 
 #include "EdgeOverlay.h"
 
+#include "missionlist/MissionList.h"
+
 #include <QCursor>
 #include <QDrag>
 #include <QDragEnterEvent>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QPainter>
 #include <QScrollBar>
 #include <QStyleOption>
@@ -222,4 +225,29 @@ void MissionView::currentChanged(const QModelIndex &current, const QModelIndex &
     setAutoScroll(false);
     QTableView::currentChanged(current, previous);
     setAutoScroll(scrolls);
+}
+
+QModelIndex MissionView::moveCursor(CursorAction cursorAction, Qt::KeyboardModifiers modifiers) {
+    // A table's Home and End move along the columns of a row, where the list shows no cell of
+    // its own; here they go to the first and the last row.
+    if ((cursorAction == MoveHome || cursorAction == MoveEnd) && model()->rowCount() > 0) {
+        const int column = currentIndex().isValid() ? currentIndex().column() : 0;
+        return model()->index(cursorAction == MoveHome ? 0 : model()->rowCount() - 1, column);
+    }
+    return QTableView::moveCursor(cursorAction, modifiers);
+}
+
+void MissionView::keyPressEvent(QKeyEvent *event) {
+    // Ctrl+Home and Ctrl+End are Home and End: with Ctrl an extended selection moves only the
+    // focus frame, and a following Delete would remove rows left selected out of view.
+    const int key = event->key();
+    if ((key == Qt::Key_Home || key == Qt::Key_End) &&
+        event->modifiers().testFlag(Qt::ControlModifier)) {
+        QKeyEvent plain(event->type(), key, event->modifiers() & ~Qt::ControlModifier,
+                        event->text(), event->isAutoRepeat(), ushort(event->count()));
+        QTableView::keyPressEvent(&plain);
+        event->setAccepted(plain.isAccepted());
+        return;
+    }
+    QTableView::keyPressEvent(event);
 }

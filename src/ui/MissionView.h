@@ -21,7 +21,8 @@ private:
 };
 
 // lvMain: a QTableView with what Qt lacks for the list: a fast read of a large selection, moving
-// rows by drag with a drop line between rows, and type-to-find in the names.
+// rows by drag with a drop line between rows, type-to-find in the names, and Home and End going
+// to the first and last row as in a list.
 class MissionView : public QTableView {
     Q_OBJECT
 public:
@@ -60,6 +61,8 @@ protected:
     void dropEvent(QDropEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
     void currentChanged(const QModelIndex &current, const QModelIndex &previous) override;
+    QModelIndex moveCursor(CursorAction cursorAction, Qt::KeyboardModifiers modifiers) override;
+    void keyPressEvent(QKeyEvent *event) override;
     void rowsAboutToBeRemoved(const QModelIndex &parent, int start, int end) override;
 
 private:
