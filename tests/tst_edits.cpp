@@ -100,7 +100,9 @@ void TestEdits::addShowsNewRow() {
     QCOMPARE(f.missions->rowCount(), 1001);
     const QRect shown = f.lvMain->visualRect(f.missions->index(1000, 0));
     QVERIFY(f.lvMain->viewport()->rect().contains(shown));
-    QCOMPARE(f.lvMain->selectedRowSet(), QList<int>{1});
+    // Selected and current: Modify and Delete act on the row in view.
+    QCOMPARE(f.lvMain->selectedRowSet(), QList<int>{1000});
+    QCOMPARE(f.lvMain->currentRow(), 1000);
 }
 
 void TestEdits::keysAndDoubleClick_data() {

@@ -9,7 +9,8 @@ AddMission::AddMission(MissionModel *model, qle::MissionRow row)
 
 void AddMission::redoEdit() {
     m_model->appendRow(m_row);
-    m_outcome = {{}, m_model->rowCount() - 1};
+    const int added = m_model->rowCount() - 1;
+    m_outcome = {{added}, added};
 }
 
 void AddMission::undoEdit() {

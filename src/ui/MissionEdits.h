@@ -46,6 +46,8 @@ private:
     bool m_applied = false;
 };
 
+// Adds a row at the end; it ends up selected, current and in view, so that Modify and Delete act
+// on the row just added rather than on one selected before, out of view.
 class AddMission : public MissionEdit {
     Q_DECLARE_TR_FUNCTIONS(AddMission)
 
