@@ -1,5 +1,9 @@
 #include "EditorFixture.h"
 
+#include "CommandLine.h"
+
+#include <QStandardPaths>
+
 // Opening and saving through the window: the file dialogs, failures that keep the list and the
 // file, the unsaved-changes question, files dropped on the window.
 
@@ -47,6 +51,8 @@ private slots:
     void openTakesTypedNames_data();
     void openTakesTypedNames();
     void saveAsStartsInOpenedFolder();
+    void dialogsStartInOpenedFolder_data();
+    void dialogsStartInOpenedFolder();
 };
 
 void TestFiles::openCancelKeepsEverything() {
@@ -474,6 +480,86 @@ void TestFiles::saveAsStartsInOpenedFolder() {
     f.btnSaveas->click();
     open(path("other/load.def"));
     QCOMPARE(saveAsStartsIn(), path("copies"));
+}
+
+void TestFiles::dialogsStartInOpenedFolder_data() {
+    QTest::addColumn<QString>("way");
+    QTest::addColumn<bool>("documents");
+    QTest::addColumn<QString>("startsIn");
+    // How game/load.def is opened (or not at all), whether the home has a Documents folder, and
+    // where Open and Save As start, in the home.
+    // clang-format off
+    QTest::newRow("nothing opened")                   << ""             << true  << "Documents";
+    QTest::newRow("nothing opened, no documents")     << ""             << false << "";
+    QTest::newRow("opened with Open")                 << "open"         << true  << "game";
+    QTest::newRow("named on the command line")        << "command line" << true  << "game";
+    QTest::newRow("a relative name on the command line") << "relative"  << true  << "game";
+    QTest::newRow("dropped on the window")            << "drop"         << true  << "game";
+    // clang-format on
+}
+
+void TestFiles::dialogsStartInOpenedFolder() {
+    QFETCH(QString, way);
+    QFETCH(bool, documents);
+    QFETCH(QString, startsIn);
+    // The test's folder is the home in which the user's documents are looked for, from the
+    // windows' start on.
+    const QByteArray home = qgetenv("HOME");
+    const QString workingDir = QDir::currentPath();
+    const auto restore = qScopeGuard([&] {
+        qputenv("HOME", home);
+        QDir::setCurrent(workingDir);
+    });
+    qputenv("HOME", QFile::encodeName(m_dir->path()));
+    QCOMPARE(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation),
+             path("Documents"));
+    if (documents)
+        QVERIFY(QDir(m_dir->path()).mkdir("Documents"));
+    QVERIFY(QDir(m_dir->path()).mkdir("game"));
+    const QString file = path("game/load.def");
+    writeBytes(file, fiveRecords());
+    // Started elsewhere, as from a menu of the desktop.
+    QVERIFY(QDir::setCurrent(QDir::rootPath()));
+    m_w = std::make_unique<EditorWindows>();
+    TfrmMain &f = m_w->frmMain;
+    f.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&f));
+    f.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&f));
+
+    if (way == "open") {
+        open(file);
+    } else if (way == "command line") {
+        openFromCommandLine(f, file);
+    } else if (way == "relative") {
+        QVERIFY(QDir::setCurrent(m_dir->path()));
+        openFromCommandLine(f, QStringLiteral("game/load.def"));
+        QVERIFY(QDir::setCurrent(QDir::rootPath()));
+    } else if (way == "drop") {
+        QMimeData data;
+        data.setUrls({QUrl::fromLocalFile(file)});
+        QDragEnterEvent enter(f.rect().center(), Qt::CopyAction, &data, Qt::LeftButton,
+                              Qt::NoModifier);
+        QApplication::sendEvent(&f, &enter);
+        QDropEvent drop(QPointF(f.rect().center()), Qt::CopyAction, &data, Qt::LeftButton,
+                        Qt::NoModifier);
+        QApplication::sendEvent(&f, &drop);
+        QTRY_COMPARE(f.defFile, file);
+    }
+    QCOMPARE(f.defFile, way.isEmpty() ? QString() : file);
+
+    const QString expected = startsIn.isEmpty() ? m_dir->path() : path(startsIn);
+    const auto dialogStartsIn = [](const std::function<void()> &show) {
+        QString folder;
+        whenModal<QFileDialog>([&folder](QFileDialog *d) {
+            folder = d->directory().absolutePath();
+            d->reject();
+        });
+        show();
+        return folder;
+    };
+    QCOMPARE(dialogStartsIn([&f] { f.Otwrz1->trigger(); }), expected);
+    QCOMPARE(dialogStartsIn([&f] { f.btnSaveas->click(); }), expected);
 }
 
 QTEST_MAIN(TestFiles)

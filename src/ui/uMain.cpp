@@ -33,6 +33,7 @@
 #include <QMimeData>
 #include <QPushButton>
 #include <QShortcut>
+#include <QStandardPaths>
 #include <QStatusBar>
 #include <QStyleOptionButton>
 #include <QTableView>
@@ -67,6 +68,13 @@ public:
         });
     }
 };
+
+// Where a file dialog starts before any file is opened or chosen: the user's documents, not the
+// folder the program happened to be started from (on Windows, the program's own folder).
+QString documentsFolder() {
+    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    return !documents.isEmpty() && QFileInfo(documents).isDir() ? documents : QDir::homePath();
+}
 
 QPushButton *makeButton(QWidget *parent, const char *name, QRect geometry) {
     auto *button = new PushButton(parent);
@@ -303,6 +311,7 @@ FileDialog *TfrmMain::makeFileDialog(bool forSaving) {
     dialog->setObjectName(QString::fromLatin1(forSaving ? "dlgSave" : "dlgOpen"));
     dialog->setNameFilter(QStringLiteral("load.def (load.def)"));
     dialog->setDefaultSuffix(QStringLiteral("def"));
+    dialog->setDirectory(documentsFolder());
     dialog->selectFile(QStringLiteral("load.def"));
     dialog->setSizeGripEnabled(true);
     if (forSaving) {
@@ -339,10 +348,12 @@ void TfrmMain::defOpen(const QString &FileName) {
     defLoad(FileName);
     btnSave->setEnabled(true);
     defFile = FileName;
-    // Until a name is chosen in Save As, it starts where the opened file is, not in the folder
-    // the program was started from.
+    // Open offers the opened file again, however it was opened (the dialog, the command line, a
+    // drop); until a name is chosen in Save As, that starts where the opened file is too.
+    const QFileInfo opened(FileName);
+    dlgOpen->selectFile(opened.absoluteFilePath());
     if (dlgSave->chosenPath().isEmpty())
-        dlgSave->setDirectory(QFileInfo(FileName).absolutePath());
+        dlgSave->setDirectory(opened.absolutePath());
     // A long path is shown shortened; the whole of it is in the tooltip and, unshortened, the
     // label's text that screen readers read.
     sbText->setText(QDir::toNativeSeparators(defFile));
