@@ -79,6 +79,17 @@ bool operator==(const MissionRow &a, const MissionRow &b) {
     return a.m_length == b.m_length && a.m_bytes == b.m_bytes;
 }
 
+QList<RowRun> rowRuns(const QList<int> &rows) {
+    QList<RowRun> runs;
+    for (const int row : rows) {
+        if (!runs.isEmpty() && runs.back().first + runs.back().count == row)
+            ++runs.back().count;
+        else
+            runs.append({row, 1});
+    }
+    return runs;
+}
+
 QString cellTitle(int cell) {
     switch (cell) {
     case MissionRow::Name:

@@ -57,6 +57,16 @@ Q_DECLARE_TYPEINFO(qle::MissionRow, Q_RELOCATABLE_TYPE);
 
 namespace qle {
 
+// Consecutive row numbers, first to first + count - 1.
+struct RowRun {
+    int first;
+    int count;
+    int last() const { return first + count - 1; }
+};
+// The runs of consecutive numbers in row numbers given ascending, each once, in their order.
+// Rows go in and out of a list, a selection and the undo history run by run.
+QList<RowRun> rowRuns(const QList<int> &rows);
+
 // Names of the three fields as messages give them.
 QString cellTitle(int cell);
 

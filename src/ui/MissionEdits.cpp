@@ -37,24 +37,19 @@ void ModifyMission::swapRow() {
     m_outcome = {{}, m_index};
 }
 
-DeleteMissions::DeleteMissions(MissionModel *model, const QList<int> &rows) : MissionEdit(model) {
+DeleteMissions::DeleteMissions(MissionModel *model, const QList<int> &rows)
+    : MissionEdit(model), m_runs(qle::rowRuns(rows)) {
     setText(tr("Delete"));
-    for (int row : rows) {
-        if (!m_runs.isEmpty() && m_runs.back().first + m_runs.back().count == row)
-            ++m_runs.back().count;
-        else
-            m_runs.append({row, 1});
-    }
     m_runs.squeeze();
 }
 
 QList<int> DeleteMissions::rowNumbers() const {
     QList<int> rows;
     qsizetype total = 0;
-    for (const Run &run : m_runs)
+    for (const qle::RowRun &run : m_runs)
         total += run.count;
     rows.reserve(total);
-    for (const Run &run : m_runs)
+    for (const qle::RowRun &run : m_runs)
         for (int i = 0; i < run.count; ++i)
             rows.append(run.first + i);
     return rows;

@@ -92,13 +92,9 @@ protected:
     void undoEdit() override;
 
 private:
-    // The places as runs of rows: deleting everything then costs the undo history only the rows.
-    struct Run {
-        int first;
-        int count;
-    };
     QList<int> rowNumbers() const;
-    QList<Run> m_runs;
+    // The places as runs of rows: deleting everything then costs the undo history only the rows.
+    QList<qle::RowRun> m_runs;
     // Held only while the rows are out of the list, so they are in memory once.
     qle::MissionList m_removed;
 };

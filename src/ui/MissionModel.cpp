@@ -72,37 +72,12 @@ MissionRow MissionModel::replaceRow(int index, MissionRow row) {
     return row;
 }
 
-qsizetype MissionModel::countRuns(const QList<int> &rows) {
-    qsizetype runs = rows.isEmpty() ? 0 : 1;
-    for (qsizetype i = 1; i < rows.size(); ++i)
-        runs += rows[i] != rows[i - 1] + 1;
-    return runs;
-}
-
 bool MissionModel::runByRun(const QList<int> &rows, qsizetype count) {
-    const qsizetype runs = countRuns(rows);
+    const qsizetype runs = qle::rowRuns(rows).size();
     return runs <= 1 || runs * count <= kMostRowsShiftedRunByRun;
 }
 
 namespace {
-
-// Calls `run(first, last)` for each run of consecutive numbers in `rows` (ascending), the last
-// run first when `backwards`.
-template <typename Run> void forEachRun(const QList<int> &rows, bool backwards, Run run) {
-    QList<std::pair<int, int>> runs;
-    qsizetype begin = 0;
-    while (begin < rows.size()) {
-        qsizetype end = begin + 1;
-        while (end < rows.size() && rows[end] == rows[end - 1] + 1)
-            ++end;
-        runs.append({rows[begin], rows[end - 1]});
-        begin = end;
-    }
-    if (backwards)
-        std::reverse(runs.begin(), runs.end());
-    for (const auto &[first, last] : runs)
-        run(first, last);
-}
 
 // The numbers first .. first + count - 1.
 QList<int> rowRange(int first, qsizetype count) {
@@ -135,11 +110,12 @@ qle::MissionList MissionModel::takeRowSet(const QList<int> &rows) {
     for (int r : rows)
         taken.append(std::move(m_rows[r]));
     // From the end, so the numbers of the runs still to go stay valid.
-    forEachRun(rows, true, [this](int first, int last) {
-        beginRemoveRows({}, first, last);
-        m_rows.remove(first, last - first + 1);
+    const QList<qle::RowRun> runs = qle::rowRuns(rows);
+    for (auto run = runs.crbegin(); run != runs.crend(); ++run) {
+        beginRemoveRows({}, run->first, run->last());
+        m_rows.remove(run->first, run->count);
         endRemoveRows();
-    });
+    }
     return taken;
 }
 
@@ -163,14 +139,13 @@ void MissionModel::putRowSet(const QList<int> &at, qle::MissionList rows) {
     }
     // From the start, so each run goes in where the rows before it already stand.
     qsizetype next = 0;
-    forEachRun(at, false, [&](int first, int last) {
-        const int n = last - first + 1;
-        beginInsertRows({}, first, last);
-        m_rows.insert(first, n, MissionRow());
-        for (int i = 0; i < n; ++i)
-            m_rows[first + i] = std::move(rows[next++]);
+    for (const qle::RowRun &run : qle::rowRuns(at)) {
+        beginInsertRows({}, run.first, run.last());
+        m_rows.insert(run.first, run.count, MissionRow());
+        for (int i = 0; i < run.count; ++i)
+            m_rows[run.first + i] = std::move(rows[next++]);
         endInsertRows();
-    });
+    }
 }
 
 void MissionModel::moveRowSet(const QList<int> &from, const QList<int> &to) {
@@ -178,7 +153,7 @@ void MissionModel::moveRowSet(const QList<int> &from, const QList<int> &to) {
     if (from.isEmpty() || from == to)
         return;
     const int count = int(from.size());
-    if (countRuns(from) == 1 && countRuns(to) == 1) {
+    if (qle::rowRuns(from).size() == 1 && qle::rowRuns(to).size() == 1) {
         const int first = from.front();
         const int last = from.back();
         const int target = to.front();

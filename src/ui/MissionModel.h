@@ -43,7 +43,6 @@ public:
     // while the gathering takes 0.1 to 0.2 s at a million rows whatever the runs. Within this,
     // a step costs at most about 20 ms.
     static constexpr qsizetype kMostRowsShiftedRunByRun = 4'000'000;
-    static qsizetype countRuns(const QList<int> &rows);
     void setColumnTitle(int column, const QString &title);
 
 private:

@@ -46,15 +46,9 @@ QList<int> MissionView::selectedRowSet() const {
 void MissionView::selectRowSet(const QList<int> &rows, int current) {
     QItemSelection selection;
     const int lastColumn = model()->columnCount() - 1;
-    qsizetype begin = 0;
-    while (begin < rows.size()) {
-        qsizetype end = begin + 1;
-        while (end < rows.size() && rows[end] == rows[end - 1] + 1)
-            ++end;
-        selection.append(QItemSelectionRange(model()->index(rows[begin], 0),
-                                             model()->index(rows[end - 1], lastColumn)));
-        begin = end;
-    }
+    for (const qle::RowRun &run : qle::rowRuns(rows))
+        selection.append(QItemSelectionRange(model()->index(run.first, 0),
+                                             model()->index(run.last(), lastColumn)));
     // Qt compares an old and a new selection range by range; with one of them empty it does not.
     selectionModel()->clearSelection();
     selectionModel()->select(selection, QItemSelectionModel::Select);
