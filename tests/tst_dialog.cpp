@@ -223,6 +223,28 @@ void TestDialog::refusedCharacterIsNamed_data() {
                                                            << "-7"
                                                            << "-"
                                                            << "Tylko cyfry";
+    // What a paste loses past a field's limit is said too.
+    const QString name54 = QString(32, u'n') + QString(22, u'X');
+    QTest::newRow("long name pasted, English") << false << "edtName"
+                                               << "" << name54 << "X"
+                                               << "Cut to 32 characters";
+    QTest::newRow("long file name pasted, Polish")
+        << true << "edtFilename"
+        << "" << name54 << "X" << QString::fromUtf8("Przycięto do 32 znaków");
+    QTest::newRow("long name pasted with a refused character, English")
+        << false << "edtName"
+        << "" << QString::fromUtf8("aж") + name54 << QString::fromUtf8("ж")
+        << QString::fromUtf8("'ж' cannot be stored in a load.def");
+    QTest::newRow("eleven digits pasted, English") << false << "edtTextid"
+                                                   << ""
+                                                   << "12345678901"
+                                                   << "1"
+                                                   << "At most ten digits";
+    QTest::newRow("eleven digits typed, Polish")
+        << true << "edtTextid"
+        << "12345678901"
+        << ""
+        << "12345678901" << QString::fromUtf8("Najwyżej dziesięć cyfr");
 }
 
 void TestDialog::refusedCharacterIsNamed() {

@@ -1,4 +1,5 @@
 #include "format/CodePage.h"
+#include "format/EntryRules.h"
 #include "format/Record.h"
 #include "platform/SysUtils.h"
 
@@ -29,6 +30,8 @@ private slots:
     void codePageByName();
     void textid_data();
     void textid();
+    void entryRules_data();
+    void entryRules();
 };
 
 void TestRecord::decodeText_data() {
@@ -209,6 +212,50 @@ void TestRecord::textid() {
     QByteArray out(4, '\x55');
     encodeTextid(value, out.data());
     QCOMPARE(out.toHex(), bytes.toHex());
+}
+
+Q_DECLARE_METATYPE(qle::EntryFault)
+
+void TestRecord::entryRules_data() {
+    QTest::addColumn<bool>("textid");
+    QTest::addColumn<QString>("input");
+    QTest::addColumn<EntryFault>("fault");
+    QTest::addColumn<QString>("character");
+    QTest::addColumn<QString>("kept");
+    using F = EntryFault;
+    const QString a32(32, u'a');
+    const QString zh = QString::fromUtf8("ж");
+    // clang-format off
+    QTest::newRow("32 characters")           << false << a32                       << F::None          << ""  << "";
+    QTest::newRow("33 characters")           << false << a32 + u'a'                << F::TooLong       << ""  << "";
+    QTest::newRow("Polish letters")          << false << QString::fromUtf8("żółw") << F::None          << ""  << "";
+    QTest::newRow("a letter the page lacks") << false << "a" + zh + "b"            << F::Unstorable    << zh  << "";
+    QTest::newRow("an emoji, whole")         << false << QString::fromUtf8("x😀")  << F::Unstorable    << QString::fromUtf8("😀") << "";
+    QTest::newRow("a zero character")        << false << QString(QChar(0))         << F::Unstorable    << QString(QChar(0)) << "";
+    QTest::newRow("refused before too long") << false << a32 + zh                  << F::Unstorable    << zh  << "";
+    QTest::newRow("ten digits")              << true  << "4294967295"              << F::None          << ""  << "4294967295";
+    QTest::newRow("spaces and line breaks")  << true  << "\t 12 3\r\n"            << F::None          << ""  << "123";
+    QTest::newRow("empty")                   << true  << ""                        << F::None          << ""  << "";
+    QTest::newRow("eleven digits")           << true  << "12345678901"             << F::TooManyDigits << ""  << "";
+    QTest::newRow("a minus")                 << true  << "-7"                      << F::NotDigit      << "-" << "";
+    QTest::newRow("hex")                     << true  << "0x1F"                    << F::NotDigit      << "x" << "";
+    QTest::newRow("an Arabic-Indic digit")   << true  << QString::fromUtf8("1٢")   << F::NotDigit      << QString::fromUtf8("٢") << "";
+    // clang-format on
+}
+
+// What the entry dialog and a paste of rows take: the same rules for both, in the core.
+void TestRecord::entryRules() {
+    QFETCH(bool, textid);
+    QFETCH(QString, input);
+    QFETCH(EntryFault, fault);
+    QFETCH(QString, character);
+    QFETCH(QString, kept);
+    QString digits = QStringLiteral("unchanged");
+    const EntryCheck check = textid ? checkEntryTextid(input, &digits) : checkEntryText(input);
+    QCOMPARE(check.fault, fault);
+    QCOMPARE(check.character, character);
+    if (textid)
+        QCOMPARE(digits, fault == EntryFault::None ? kept : QStringLiteral("unchanged"));
 }
 
 QTEST_APPLESS_MAIN(TestRecord)

@@ -66,6 +66,14 @@
         <source>&apos;%1&apos; cannot be stored in a load.def</source>
         <translation>Znaku &apos;%1&apos; nie można zapisać w load.def</translation>
     </message>
+    <message>
+        <source>Cut to 32 characters</source>
+        <translation>Przycięto do 32 znaków</translation>
+    </message>
+    <message>
+        <source>At most ten digits</source>
+        <translation>Najwyżej dziesięć cyfr</translation>
+    </message>
 </context>
 <context>
     <name>TfrmMain</name>

@@ -3,6 +3,7 @@
 #include "Languages.h"
 #include "uDo.h"
 
+#include "format/EntryRules.h"
 #include "format/Record.h"
 #include "platform/SysUtils.h"
 
@@ -148,22 +149,23 @@ QString shown(QStringView text) {
 // Why the entry dialog would not take `text` in `cell` (the text ID then as the dialog keeps it),
 // or nothing.
 std::optional<QString> refusal(int cell, QString &text) {
-    if (cell == qle::MissionRow::Textid) {
-        if (std::optional<QString> digits = entryTextid(text)) {
-            text = std::move(*digits);
-            return std::nullopt;
-        }
-        return QCoreApplication::translate("sheettext", "'%1' is not a number of up to ten digits")
-            .arg(shown(text));
-    }
-    if (const qsizetype bad = qle::firstUnstorable(text); bad >= 0) {
-        const bool pair = text[bad].isHighSurrogate() && bad + 1 < text.size();
-        return refusedCharacterText(text.mid(bad, pair ? 2 : 1));
-    }
-    if (text.size() > qle::kTextFieldSize)
+    const qle::EntryCheck check = cell == qle::MissionRow::Textid
+                                      ? qle::checkEntryTextid(text, &text)
+                                      : qle::checkEntryText(text);
+    switch (check.fault) {
+    case qle::EntryFault::None:
+        return std::nullopt;
+    case qle::EntryFault::Unstorable:
+        return refusedCharacterText(check.character);
+    case qle::EntryFault::TooLong:
         return QCoreApplication::translate("sheettext", "'%1' is longer than 32 characters")
             .arg(shown(text));
-    return std::nullopt;
+    case qle::EntryFault::NotDigit:
+    case qle::EntryFault::TooManyDigits:
+        break;
+    }
+    return QCoreApplication::translate("sheettext", "'%1' is not a number of up to ten digits")
+        .arg(shown(text));
 }
 
 bool isHeader(const QList<QString> &cells) {

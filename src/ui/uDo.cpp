@@ -20,53 +20,55 @@
 
 #include <algorithm>
 #include <functional>
+#include <utility>
 
 namespace {
 
+using Refused = std::function<void(QLineEdit *, const qle::EntryCheck &)>;
+
 // Refuses any character a load.def text field cannot hold, typed or pasted, so that what the
-// dialog accepts can always be saved, and says which character it refused.
+// dialog accepts can always be saved, and says which character it refused. The field's length
+// limit cuts a longer text before it comes here.
 class StorableTextValidator : public QValidator {
 public:
-    StorableTextValidator(QLineEdit *field, std::function<void(QLineEdit *, QString)> refused)
+    StorableTextValidator(QLineEdit *field, Refused refused)
         : QValidator(field), m_field(field), m_refused(std::move(refused)) {}
     State validate(QString &input, int &) const override {
-        const qsizetype bad = qle::firstUnstorable(input);
-        if (bad < 0)
+        const qle::EntryCheck check = qle::checkEntryText(input);
+        if (check.fault != qle::EntryFault::Unstorable)
             return Acceptable;
-        const bool pair = input[bad].isHighSurrogate() && bad + 1 < input.size();
-        m_refused(m_field, input.mid(bad, pair ? 2 : 1));
+        m_refused(m_field, check);
         return Invalid;
     }
 
 private:
     QLineEdit *m_field;
-    std::function<void(QLineEdit *, QString)> m_refused;
+    Refused m_refused;
 };
 
-// Spaces are dropped rather than refused, keeping the cursor where it was among the digits. Any
-// other character is refused, and said so.
+// Spaces are dropped rather than refused, keeping the cursor where it was among the digits.
+// Anything else that is not a digit, and an eleventh digit, is refused, and said so.
 class TextIdValidator : public QValidator {
 public:
-    TextIdValidator(QLineEdit *field, std::function<void(QLineEdit *)> refused)
+    TextIdValidator(QLineEdit *field, Refused refused)
         : QValidator(field), m_field(field), m_refused(std::move(refused)) {}
     State validate(QString &input, int &pos) const override {
-        bool otherCharacter = false;
-        std::optional<QString> digits = entryTextid(input, &otherCharacter);
-        if (!digits) {
-            if (otherCharacter)
-                m_refused(m_field);
+        QString digits;
+        const qle::EntryCheck check = qle::checkEntryTextid(input, &digits);
+        if (!check.accepted()) {
+            m_refused(m_field, check);
             return Invalid;
         }
         const QStringView before = QStringView(input).left(pos);
         pos -=
             int(std::count_if(before.begin(), before.end(), [](QChar c) { return c.isSpace(); }));
-        input = std::move(*digits);
+        input = std::move(digits);
         return Acceptable;
     }
 
 private:
     QLineEdit *m_field;
-    std::function<void(QLineEdit *)> m_refused;
+    Refused m_refused;
 };
 
 QLabel *makeLabel(QWidget *parent, const char *name, const QString &text, QPoint at) {
@@ -86,25 +88,6 @@ QLineEdit *makeEdit(QWidget *parent, const char *name, QRect geometry, int maxLe
 }
 
 } // namespace
-
-std::optional<QString> entryTextid(QStringView input, bool *otherCharacter) {
-    // Up to ten digits. Spaces and line breaks are dropped instead of refusing the whole input: a
-    // text ID copied from a spreadsheet cell comes with them.
-    constexpr int kTextIdDigits = 10;
-    QString digits;
-    for (const QChar c : input) {
-        if (c >= u'0' && c <= u'9') {
-            digits += c;
-        } else if (!c.isSpace()) {
-            if (otherCharacter)
-                *otherCharacter = true;
-            return std::nullopt;
-        }
-    }
-    if (digits.size() > kTextIdDigits)
-        return std::nullopt;
-    return digits;
-}
 
 QString refusedCharacterText(const QString &character) {
     return TfrmDo::tr("'%1' cannot be stored in a load.def").arg(character);
@@ -135,13 +118,20 @@ TfrmDo::TfrmDo(TfrmMain *frmMain)
     // The ten-digit limit is the validator's: a length limit on the field would cut a pasted
     // text ID before its spaces are dropped.
     edtTextid = makeEdit(gbMain, "edtTextid", {88, 67, 109, 21}, 32767);
-    const auto refused = [this](QLineEdit *field, const QString &character) {
-        refuseCharacter(field, character);
+    const auto refused = [this](QLineEdit *field, const qle::EntryCheck &check) {
+        refuseEntry(field, check);
     };
     edtName->setValidator(new StorableTextValidator(edtName, refused));
     edtFilename->setValidator(new StorableTextValidator(edtFilename, refused));
-    edtTextid->setValidator(new TextIdValidator(
-        edtTextid, [this](QLineEdit *field) { showRefusal(field, tr("Only digits")); }));
+    edtTextid->setValidator(new TextIdValidator(edtTextid, refused));
+    for (QLineEdit *field : {edtName, edtFilename}) {
+        // The field cuts a pasted text at its length and then reports it rejected, as it does a
+        // text its validator refused, which has said why already.
+        connect(field, &QLineEdit::inputRejected, this, [this, field] {
+            if (!std::exchange(m_refusedByRule, false))
+                refuseEntry(field, {qle::EntryFault::TooLong, {}});
+        });
+    }
     lblName->setBuddy(edtName);
     lblFilename->setBuddy(edtFilename);
     lblTextid->setBuddy(edtTextid);
@@ -213,8 +203,24 @@ void TfrmDo::btnCancelClick() {
     clearFields();
 }
 
-void TfrmDo::refuseCharacter(QLineEdit *field, const QString &character) {
-    showRefusal(field, refusedCharacterText(character));
+void TfrmDo::refuseEntry(QLineEdit *field, const qle::EntryCheck &check) {
+    switch (check.fault) {
+    case qle::EntryFault::Unstorable:
+        m_refusedByRule = true;
+        showRefusal(field, refusedCharacterText(check.character));
+        break;
+    case qle::EntryFault::TooLong:
+        showRefusal(field, tr("Cut to 32 characters"));
+        break;
+    case qle::EntryFault::NotDigit:
+        showRefusal(field, tr("Only digits"));
+        break;
+    case qle::EntryFault::TooManyDigits:
+        showRefusal(field, tr("At most ten digits"));
+        break;
+    case qle::EntryFault::None:
+        break;
+    }
 }
 
 void TfrmDo::showRefusal(QLineEdit *field, const QString &reason) {

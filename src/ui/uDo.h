@@ -1,16 +1,11 @@
 #pragma once
 
+#include "format/EntryRules.h"
+
 #include <QDialog>
 #include <QString>
-#include <QStringView>
 
-#include <optional>
-
-// What the dialog's fields take, the same wherever rows come in (a paste too).
-// A text ID: its digits, with spaces and line breaks dropped; nothing when it holds anything else
-// (then `otherCharacter` is set) or more than ten digits.
-std::optional<QString> entryTextid(QStringView input, bool *otherCharacter = nullptr);
-// Why a character a text field cannot store was refused.
+// Why a character a text field cannot store was refused; a paste of rows says it too.
 QString refusedCharacterText(const QString &character);
 
 class QGroupBox;
@@ -52,8 +47,10 @@ private:
     // Sets every text that follows the interface language, but btnDo's, which FormShow sets.
     void retranslateUi();
     void clearFields();
-    // Tells the user, at the field, why a typed or pasted character did not appear.
-    void refuseCharacter(QLineEdit *field, const QString &character);
+    // Tells the user, at the field, why what was typed or pasted did not appear in full.
+    void refuseEntry(QLineEdit *field, const qle::EntryCheck &check);
     void showRefusal(QLineEdit *field, const QString &reason);
     TfrmMain *m_frmMain;
+    // Set from a validator's refusal until the field reports the rejected input.
+    bool m_refusedByRule = false;
 };
