@@ -54,9 +54,10 @@ public:
     bool isEmpty() const override { return false; }
     QString translate(const char *context, const char *sourceText, const char *,
                       int) const override {
-        if (qstrcmp(context, "TfrmMain") != 0 && qstrcmp(context, "TfrmDo") != 0)
-            return {};
-        return u'[' + QString::fromUtf8(sourceText) + u']';
+        for (const char *windowText : {"TfrmMain", "TfrmDo", "MissionModel"})
+            if (qstrcmp(context, windowText) == 0)
+                return u'[' + QString::fromUtf8(sourceText) + u']';
+        return {};
     }
 };
 

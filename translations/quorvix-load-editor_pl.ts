@@ -16,6 +16,17 @@
     </message>
 </context>
 <context>
+    <name>MissionModel</name>
+    <message>
+        <source>Internal mission name</source>
+        <translation>Wewnętrzna nazwa misji</translation>
+    </message>
+    <message>
+        <source>File name (TGA)</source>
+        <translation>Nazwa pliku (TGA)</translation>
+    </message>
+</context>
+<context>
     <name>ModifyMission</name>
     <message>
         <source>Modify</source>
@@ -128,14 +139,6 @@
     <message>
         <source>Delete</source>
         <translation>Usuń</translation>
-    </message>
-    <message>
-        <source>Internal mission name</source>
-        <translation>Wewnętrzna nazwa misji</translation>
-    </message>
-    <message>
-        <source>File name (TGA)</source>
-        <translation>Nazwa pliku (TGA)</translation>
     </message>
     <message>
         <source>Save As...</source>

@@ -1,6 +1,7 @@
 #include "Clipboard.h"
 
 #include "Languages.h"
+#include "MissionModel.h"
 #include "uDo.h"
 
 #include "format/EntryRules.h"
@@ -10,7 +11,6 @@
 #include <QCoreApplication>
 
 #include <functional>
-#include <iterator>
 #include <optional>
 
 namespace sheettext {
@@ -169,10 +169,8 @@ std::optional<QString> refusal(int cell, QString &text) {
 }
 
 bool isHeader(const QList<QString> &cells) {
-    // loaddef's CSV header, and the list's column captions as the main window sets them.
+    // loaddef's CSV header, and the list's column captions in either language.
     static const char *const kFieldNames[] = {"name", "filename", "textid"};
-    static const char *const kCaptions[] = {QT_TRANSLATE_NOOP("TfrmMain", "Internal mission name"),
-                                            QT_TRANSLATE_NOOP("TfrmMain", "File name (TGA)")};
     const auto matches = [&cells](const std::function<QString(int)> &title) {
         for (qsizetype c = 0; c < cells.size(); ++c)
             if (cells[c].trimmed().compare(title(int(c)), Qt::CaseInsensitive) != 0)
@@ -180,10 +178,7 @@ bool isHeader(const QList<QString> &cells) {
         return true;
     };
     const auto caption = [](Language language) {
-        return [language](int c) {
-            return c < int(std::size(kCaptions)) ? textIn(language, "TfrmMain", kCaptions[c])
-                                                 : qle::cellTitle(c);
-        };
+        return [language](int c) { return MissionModel::columnCaption(c, language); };
     };
     return matches([](int c) { return QString::fromLatin1(kFieldNames[c]); }) ||
            matches(caption(Language::English)) || matches(caption(Language::Polish));

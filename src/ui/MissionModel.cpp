@@ -7,9 +7,32 @@
 
 using qle::MissionRow;
 
-MissionModel::MissionModel(QObject *parent) : QAbstractTableModel(parent) {
-    for (int c = 0; c < MissionRow::kCellCount; ++c)
-        m_titles[static_cast<size_t>(c)] = qle::cellTitle(c);
+namespace {
+
+// The text ID's caption is the same in every language.
+constexpr const char *kCaptions[MissionRow::kCellCount] = {
+    QT_TRANSLATE_NOOP("MissionModel", "Internal mission name"),
+    QT_TRANSLATE_NOOP("MissionModel", "File name (TGA)"), nullptr};
+constexpr QStringView kTextidCaption = u"# Text ID";
+
+} // namespace
+
+MissionModel::MissionModel(QObject *parent) : QAbstractTableModel(parent) {}
+
+QString MissionModel::columnCaption(int column) {
+    if (column == MissionRow::Textid)
+        return kTextidCaption.toString();
+    return tr(kCaptions[column]);
+}
+
+QString MissionModel::columnCaption(int column, Language language) {
+    if (column == MissionRow::Textid)
+        return kTextidCaption.toString();
+    return textIn(language, "MissionModel", kCaptions[column]);
+}
+
+void MissionModel::retranslate() {
+    emit headerDataChanged(Qt::Horizontal, 0, MissionRow::kCellCount - 1);
 }
 
 int MissionModel::rowCount(const QModelIndex &parent) const {
@@ -40,7 +63,7 @@ QVariant MissionModel::headerData(int section, Qt::Orientation orientation, int 
     if (orientation != Qt::Horizontal || section < 0 || section >= MissionRow::kCellCount)
         return {};
     if (role == Qt::DisplayRole)
-        return m_titles[static_cast<size_t>(section)];
+        return columnCaption(section);
     if (role == Qt::TextAlignmentRole && section == MissionRow::Textid)
         return QVariant::fromValue(Qt::AlignRight | Qt::AlignVCenter);
     return {};
@@ -210,12 +233,4 @@ void MissionModel::moveRowSet(const QList<int> &from, const QList<int> &to) {
         }
     }
     emit layoutChanged({}, QAbstractItemModel::VerticalSortHint);
-}
-
-void MissionModel::setColumnTitle(int column, const QString &title) {
-    if (column < 0 || column >= MissionRow::kCellCount ||
-        m_titles[static_cast<size_t>(column)] == title)
-        return;
-    m_titles[static_cast<size_t>(column)] = title;
-    emit headerDataChanged(Qt::Horizontal, column, column);
 }

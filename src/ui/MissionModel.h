@@ -1,10 +1,10 @@
 #pragma once
 
+#include "Languages.h"
+
 #include "missionlist/MissionList.h"
 
 #include <QAbstractTableModel>
-
-#include <array>
 
 // The rows behind lvMain. Column 0 is the list view's Caption, column 1 SubItems[0] and column 2
 // SubItems[1]: the cells of MissionRow in that order.
@@ -43,11 +43,16 @@ public:
     // while the gathering takes 0.1 to 0.2 s at a million rows whatever the runs. Within this,
     // a step costs at most about 20 ms.
     static constexpr qsizetype kMostRowsShiftedRunByRun = 4'000'000;
-    void setColumnTitle(int column, const QString &title);
+
+    // The column captions, which the list's header shows and a pasted header line is recognised
+    // by: in the interface's language, or in a given one.
+    static QString columnCaption(int column);
+    static QString columnCaption(int column, Language language);
+    // The header shows the captions in the interface's language, once it has changed.
+    void retranslate();
 
 private:
     // Whether rows at these numbers in a list of `count` rows go in or out run by run.
     static bool runByRun(const QList<int> &rows, qsizetype count);
     qle::MissionList m_rows;
-    std::array<QString, qle::MissionRow::kCellCount> m_titles;
 };

@@ -559,8 +559,7 @@ void TfrmMain::retranslateUi() {
     caption(btnAdd, tr("Add"));
     caption(btnMod, tr("Modify"));
     caption(btnDelete, tr("Delete"));
-    missions->setColumnTitle(0, tr("Internal mission name"));
-    missions->setColumnTitle(1, tr("File name (TGA)"));
+    missions->retranslate();
     caption(btnSave, tr("Save"));
     caption(btnSaveas, tr("Save As..."));
     // Screen readers announce the list by what it holds.
