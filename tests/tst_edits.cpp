@@ -1,5 +1,7 @@
 #include "EditorFixture.h"
 
+#include <QMenuBar>
+
 #include <functional>
 
 // Changing the list in the window: delete, the buttons that follow the selection, keys, moves by
@@ -30,6 +32,7 @@ private slots:
     void typeToFindSearchesNames();
     void undoRedoRoundTrips_data();
     void undoRedoRoundTrips();
+    void undoActionsFollowStack();
 };
 
 void TestEdits::deleteRemovesSelectedRowsInOrder() {
@@ -587,25 +590,55 @@ void TestEdits::undoRedoRoundTrips() {
     const QByteArray after = saved();
     QVERIFY(after != original);
 
-    keys(Qt::CTRL | Qt::Key_Z, times);
-    QCOMPARE(saved(), original);
-    keys(Qt::CTRL | Qt::SHIFT | Qt::Key_Z, times);
-    QCOMPARE(saved(), after);
-    keys(Qt::CTRL | Qt::Key_Z, times);
-    keys(Qt::CTRL | Qt::Key_Y, times);
-    QCOMPARE(saved(), after);
+    // Every key the platform binds to undo and to redo.
+    const QList<QKeySequence> undoKeys = QKeySequence::keyBindings(QKeySequence::Undo);
+    const QList<QKeySequence> redoKeys = QKeySequence::keyBindings(QKeySequence::Redo);
+    QVERIFY(!undoKeys.isEmpty() && !redoKeys.isEmpty());
+    for (qsizetype i = 0; i < std::max(undoKeys.size(), redoKeys.size()); ++i) {
+        keys(undoKeys[i % undoKeys.size()][0], times);
+        QCOMPARE(saved(), original);
+        keys(redoKeys[i % redoKeys.size()][0], times);
+        QCOMPARE(saved(), after);
+    }
 
     // Save As counts as saved; undoing from there leaves changes unsaved, and undoing back to
     // the saved list leaves none.
-    keys(Qt::CTRL | Qt::Key_Z, times);
+    keys(undoKeys[0][0], times);
     QString asked;
     answerQuestion(QMessageBox::Cancel, &asked);
     f.Zakocz1->trigger();
     QCOMPARE(asked, QStringLiteral("Save changes to load.def?"));
     f.activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(&f));
-    keys(Qt::CTRL | Qt::Key_Y, times);
+    keys(redoKeys[0][0], times);
     QVERIFY(f.close());
+}
+
+// Undo and Redo are the undo stack's own actions: enabled when there is something to undo or
+// redo, named after it, and shown in no menu.
+void TestEdits::undoActionsFollowStack() {
+    TfrmMain &f = m_w->frmMain;
+    const auto actionFor = [&f](QKeySequence::StandardKey key) -> QAction * {
+        for (QAction *action : f.actions())
+            if (action->shortcuts() == QKeySequence::keyBindings(key))
+                return action;
+        return nullptr;
+    };
+    QAction *undo = actionFor(QKeySequence::Undo);
+    QAction *redo = actionFor(QKeySequence::Redo);
+    QVERIFY(undo && redo);
+    QVERIFY(!undo->isEnabled() && !redo->isEnabled());
+    runDialog([](TfrmDo &d) { d.edtName->setText("new"); }, &TfrmDo::btnDo);
+    f.btnAdd->click();
+    QVERIFY(undo->isEnabled() && !redo->isEnabled());
+    QCOMPARE(undo->text(), QStringLiteral("Undo Add"));
+    undo->trigger();
+    QCOMPARE(f.missions->rowCount(), 0);
+    QVERIFY(!undo->isEnabled() && redo->isEnabled());
+    QCOMPARE(redo->text(), QStringLiteral("Redo Add"));
+    QCOMPARE(f.mnMain->actions(),
+             (QList<QAction *>{f.Plik1->menuAction(), f.Language1->menuAction(),
+                               f.Pomoc1->menuAction()}));
 }
 
 QTEST_MAIN(TestEdits)

@@ -244,11 +244,23 @@ void TfrmMain::addKeys() {
     };
     key(QKeySequence::Delete, lvMain, Qt::WidgetShortcut, press(btnDelete));
     key(QKeySequence(Qt::CTRL | Qt::Key_S), this, Qt::WindowShortcut, press(btnSave));
-    const auto undo = [this] { undoStack->undo(); };
-    const auto redo = [this] { undoStack->redo(); };
-    key(QKeySequence(Qt::CTRL | Qt::Key_Z), this, Qt::WindowShortcut, undo);
-    key(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z), this, Qt::WindowShortcut, redo);
-    key(QKeySequence(Qt::CTRL | Qt::Key_Y), this, Qt::WindowShortcut, redo);
+    // Qt's actions bring the enabled state and the texts ("Undo Delete"), Qt's key bindings the
+    // platform's keys; they belong to the window without a menu, which the window's design does not
+    // have. They run through the error display like every other command.
+    undoAction = undoStack->createUndoAction(this);
+    redoAction = undoStack->createRedoAction(this);
+    undoAction->setObjectName(QStringLiteral("undoAction"));
+    redoAction->setObjectName(QStringLiteral("redoAction"));
+    undoAction->setShortcuts(QKeySequence::Undo);
+    redoAction->setShortcuts(QKeySequence::Redo);
+    for (QAction *action : {undoAction, redoAction}) {
+        action->disconnect(undoStack);
+        addAction(action);
+    }
+    connect(undoAction, &QAction::triggered, this,
+            [this] { runCommand(this, [this] { undoStack->undo(); }); });
+    connect(redoAction, &QAction::triggered, this,
+            [this] { runCommand(this, [this] { undoStack->redo(); }); });
     key(QKeySequence(Qt::ALT | Qt::Key_Up), this, Qt::WindowShortcut,
         [this] { moveSelectedRows(-1); });
     key(QKeySequence(Qt::ALT | Qt::Key_Down), this, Qt::WindowShortcut,

@@ -33,6 +33,9 @@ public:
     MissionModel *missions;
     // Every change of the list goes through it; its clean state is "nothing unsaved".
     QUndoStack *undoStack;
+    // Undo and Redo, made by the stack: no menu shows them, their keys work in the whole window.
+    QAction *undoAction;
+    QAction *redoAction;
     QPushButton *btnMod;
     QPushButton *btnAdd;
     QPushButton *btnSaveas;
