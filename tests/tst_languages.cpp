@@ -74,6 +74,8 @@ private slots:
     void aboutText();
     void errorDisplayAppendsPeriod_data();
     void errorDisplayAppendsPeriod();
+    void errorBoxShowsWholeTitle_data();
+    void errorBoxShowsWholeTitle();
     void textsFit_data();
     void textsFit();
     void longPathKeepsWindowSize();
@@ -164,6 +166,38 @@ void TestLanguages::errorDisplayAppendsPeriod() {
     QFETCH(QString, message);
     QFETCH(QString, shown);
     QCOMPARE(errorDisplayText(message), shown);
+}
+
+void TestLanguages::errorBoxShowsWholeTitle_data() {
+    QTest::addColumn<QString>("message");
+    QTest::newRow("short") << "Bad";
+    QTest::newRow("system error") << "System Error.  Code: 2.\r\nNo such file or directory";
+    QTest::newRow("long") << QString(40, u'w') + u' ' + QString(40, u'w');
+}
+
+// The error box is wide enough for the title bar to show its whole title beside the window's
+// icon and buttons; otherwise it is the box Qt makes: no taller, no wider for a long message.
+void TestLanguages::errorBoxShowsWholeTitle() {
+    QFETCH(QString, message);
+    const QString title = QString::fromLatin1(kApplicationTitle);
+    QMessageBox plain(QMessageBox::Critical, title, errorDisplayText(message), QMessageBox::Ok);
+    plain.setTextFormat(Qt::PlainText);
+    plain.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&plain));
+    const QSize qtSize = plain.size();
+    plain.hide();
+
+    QSize shown;
+    whenModal<QMessageBox>([&shown](QMessageBox *box) {
+        shown = box->size();
+        box->button(QMessageBox::Ok)->click();
+    });
+    showErrorMessage(&m_w->frmMain, message);
+    QVERIFY2(shown.width() >= titleBarWidth(title),
+             qPrintable(QStringLiteral("%1 < %2").arg(shown.width()).arg(titleBarWidth(title))));
+    QCOMPARE(shown.height(), qtSize.height());
+    if (qtSize.width() >= titleBarWidth(title))
+        QCOMPARE(shown.width(), qtSize.width());
 }
 
 void TestLanguages::textsFit_data() {
