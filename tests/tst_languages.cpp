@@ -1,5 +1,8 @@
 #include "EditorFixture.h"
 
+#include <QAbstractProxyModel>
+#include <QFileSystemModel>
+#include <QListView>
 #include <QTranslator>
 
 // The two interface languages, the About box, the error display, and texts that must fit the
@@ -81,6 +84,8 @@ private slots:
     void longPathKeepsWindowSize();
     void qtDialogsFollowLanguage_data();
     void qtDialogsFollowLanguage();
+    void fileDialogSpeaksLanguage_data();
+    void fileDialogSpeaksLanguage();
     void windowsFollowAnyTranslation();
     void listNamedAfterContent_data();
     void listNamedAfterContent();
@@ -331,6 +336,64 @@ void TestLanguages::qtDialogsFollowLanguage() {
     });
     f.btnSaveas->click();
     QCOMPARE(seenQuestion, questionButtons);
+}
+
+void TestLanguages::fileDialogSpeaksLanguage_data() {
+    QTest::addColumn<QList<bool>>("shownIn");
+    // The languages the Open dialog is shown in, one after the other; the last is checked.
+    QTest::newRow("Polish") << QList<bool>{true};
+    QTest::newRow("English, then Polish") << QList<bool>{false, true};
+    QTest::newRow("Polish, then English") << QList<bool>{true, false};
+}
+
+// Qt's file dialog gives dates, sizes, the kinds of files and the places beside the list in the
+// interface's language, as its texts, whatever the system's language and whichever language the
+// dialog was first shown in.
+void TestLanguages::fileDialogSpeaksLanguage() {
+    QFETCH(QList<bool>, shownIn);
+    TfrmMain &f = m_w->frmMain;
+    writeBytes(path("load.def"), fiveRecords());
+    QVERIFY(QDir(m_dir->path()).mkdir(QStringLiteral("sub")));
+    f.dlgOpen->setDirectory(m_dir->path());
+    const bool polish = shownIn.back();
+
+    QStringList seen;
+    for (const bool inPolish : shownIn) {
+        (inPolish ? f.Polski1 : f.English1)->trigger();
+        whenModal<QFileDialog>([&](QFileDialog *d) {
+            auto *files = d->findChild<QFileSystemModel *>();
+            const auto cell = [d, files](const QString &file, int column) {
+                QModelIndex index = files->index(file, column);
+                if (d->proxyModel())
+                    index = d->proxyModel()->mapFromSource(index);
+                return index.data().toString();
+            };
+            const QString file = path("load.def");
+            // Qt reads the folder in the background.
+            QTRY_VERIFY(!cell(file, 1).isEmpty() && !cell(path("sub"), 2).isEmpty());
+            d->setDirectory(QString());
+            QTRY_VERIFY(!cell(QDir::rootPath(), 2).isEmpty());
+            QStringList places;
+            const QAbstractItemModel *sidebar =
+                d->findChild<QListView *>(QStringLiteral("sidebar"))->model();
+            for (int row = 0; row < sidebar->rowCount(); ++row)
+                places.append(sidebar->index(row, 0).data().toString());
+            seen = QStringList{cell(file, 1), cell(file, 3), cell(path("sub"), 2),
+                               cell(QDir::rootPath(), 2), places.join(u',')};
+            d->reject();
+        });
+        f.Otwrz1->trigger();
+    }
+    // The locale of the language: the system's own variant of it or the language's main one.
+    const QLocale locale;
+    QCOMPARE(locale.language(), polish ? QLocale::Polish : QLocale::English);
+    const QDateTime modified = QFileInfo(path("load.def")).lastModified();
+    QCOMPARE(seen[0], locale.formattedDataSize(5 * 68));
+    QCOMPARE(seen[1], locale.toString(modified, QLocale::ShortFormat));
+    QCOMPARE(seen[2], polish ? QStringLiteral("Katalog") : QStringLiteral("Folder"));
+    QCOMPARE(seen[3], polish ? QString::fromUtf8("Napęd") : QStringLiteral("Drive"));
+    QVERIFY2(seen[4].contains(polish ? QStringLiteral("Komputer") : QStringLiteral("Computer")),
+             qPrintable(seen[4]));
 }
 
 // A catalogue installed by anyone reaches every switched caption at once, in both windows.

@@ -4,10 +4,38 @@
 #include <QCompleter>
 #include <QCoreApplication>
 #include <QDialogButtonBox>
+#include <QFileSystemModel>
+#include <QIdentityProxyModel>
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QWindow>
+
+namespace {
+
+// Qt's list of files gives sizes and dates in the system's locale; these follow the default
+// locale, which follows the interface's language as the texts do.
+class LocaleColumns : public QIdentityProxyModel {
+public:
+    using QIdentityProxyModel::QIdentityProxyModel;
+    QVariant data(const QModelIndex &index, int role) const override {
+        // The columns of QFileSystemModel.
+        constexpr int kSizeColumn = 1;
+        constexpr int kDateColumn = 3;
+        const auto *files = qobject_cast<const QFileSystemModel *>(sourceModel());
+        if (role == Qt::DisplayRole && files &&
+            (index.column() == kSizeColumn || index.column() == kDateColumn)) {
+            const QModelIndex source = mapToSource(index);
+            if (index.column() == kDateColumn)
+                return QLocale().toString(files->lastModified(source), QLocale::ShortFormat);
+            if (!files->isDir(source))
+                return QLocale().formattedDataSize(files->size(source));
+        }
+        return QIdentityProxyModel::data(index, role);
+    }
+};
+
+} // namespace
 
 FileDialog::FileDialog(QWidget *parent) : QFileDialog(parent) {}
 
@@ -24,6 +52,7 @@ bool FileDialog::showsWidgets() const {
 }
 
 void FileDialog::fitWidgets() {
+    setProxyModel(new LocaleColumns(this));
     m_name = findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
     // Qt decides first whether the name box holds something it can accept; this comes after it
     // and also counts a file the filter hides.
@@ -81,6 +110,15 @@ void FileDialog::done(int result) {
         m_chosen = m_typedChoice.isEmpty() ? selectedFiles().value(0) : m_typedChoice;
     m_typedChoice.clear();
     QFileDialog::done(result);
+}
+
+void FileDialog::changeEvent(QEvent *event) {
+    // The places beside the list keep the name they gave the computer when they were made,
+    // which may be before the dialog is first shown.
+    if (event->type() == QEvent::LanguageChange &&
+        findChild<QLineEdit *>(QStringLiteral("fileNameEdit")))
+        setSidebarUrls(sidebarUrls());
+    QFileDialog::changeEvent(event);
 }
 
 bool FileDialog::eventFilter(QObject *watched, QEvent *event) {

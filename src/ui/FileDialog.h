@@ -6,7 +6,8 @@ class QLineEdit;
 
 // The Open and Save As dialog: the platform's own wherever it has one (always on Windows; on
 // Linux when a platform theme provides one), Qt's widget dialog otherwise. Qt's dialog is made to
-// take a typed name the way a person means it and to leave no window behind when it closes.
+// take a typed name the way a person means it, to leave no window behind when it closes, and to
+// speak the interface's language in its dates, sizes and places as in its texts.
 //
 // No Q_OBJECT here: Qt shows the platform's dialog only for QFileDialog itself or a subclass
 // without a meta-object of its own.
@@ -22,6 +23,7 @@ public:
     void done(int result) override;
 
 protected:
+    void changeEvent(QEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:

@@ -27,6 +27,24 @@ QTranslator &editorCatalogue() {
     return t.editor;
 }
 
+// Texts of Qt's file dialog that Qt's own Polish catalogue lacks (Qt 6 moved them to a context
+// the catalogue does not have yet); the editor's catalogue supplies them under Qt's names.
+[[maybe_unused]] constexpr const char *kQtTextsLackingPolish[][2] = {
+    QT_TRANSLATE_NOOP3("QAbstractFileIconProvider", "Drive", ""),
+    QT_TRANSLATE_NOOP3("QAbstractFileIconProvider", "Folder", "All other platforms"),
+    QT_TRANSLATE_NOOP3("QAbstractFileIconProvider", "Shortcut", "All other platforms"),
+    QT_TRANSLATE_NOOP3("QAbstractFileIconProvider", "Unknown", ""),
+};
+
+// The locale of the interface's language: the system's own where it speaks that language
+// (British dates, say), otherwise the language's main one.
+QLocale interfaceLocale(Language language) {
+    const QLocale::Language wanted =
+        language == Language::Polish ? QLocale::Polish : QLocale::English;
+    const QLocale system = QLocale::system();
+    return system.language() == wanted ? system : QLocale(wanted);
+}
+
 } // namespace
 
 void setLanguage(Language language) {
@@ -49,6 +67,9 @@ void setLanguage(Language language) {
         }
         t.installed = wanted;
     }
+    // Dates, sizes and the names of file types in Qt's dialogs follow the interface, not the
+    // system, like their texts.
+    QLocale::setDefault(interfaceLocale(language));
     // QApplication posts the language change to each window; the command that switched the
     // language ends with every caption already switched, as the menu's commands always have.
     QCoreApplication::sendPostedEvents(nullptr, QEvent::LanguageChange);
