@@ -5,9 +5,20 @@
 set -euo pipefail
 own_x="$1"
 scratch="$(mktemp -d)"
-trap 'rm -rf "$scratch"' EXIT
-fail() { echo "FAIL: $*" >&2; exit 1; }
 count=4
+pids=()
+# Whatever happened, every command is told to end (a FIFO opened for reading and writing at once
+# never blocks) and waited for, so that no server outlives the check.
+finish() {
+    local i
+    for i in "${!pids[@]}"; do
+        [ -p "$scratch/end$i" ] && exec 4<>"$scratch/end$i" && exec 4>&-
+        wait "${pids[i]}" 2>/dev/null || true
+    done
+    rm -rf "$scratch"
+}
+trap finish EXIT
+fail() { echo "FAIL: $*" >&2; exit 1; }
 
 # Each command names its display on `ready` and then holds its server until told to end, so that
 # all of them run at once when their displays are compared.
@@ -31,6 +42,7 @@ for i in $(seq "$count"); do
     echo >"$scratch/end$i"
     status=0
     wait "${pids[i]}" || status=$?
+    unset 'pids[i]'
     case $status in
     7) ;;
     1) fail "a command could not use its server" ;;
