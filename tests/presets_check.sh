@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
-# The builds the scripts make: the release preset needs no Qt Test and builds only what ships, and
-# the scripts' build_tree configures on every call (so a changed option takes effect) and builds
-# once.
+# The builds the scripts make: the release preset needs no Qt Test and builds only what ships, the
+# scripts' build_tree configures on every call (so a changed option takes effect) and builds once,
+# and run.sh builds only what it starts.
 #   presets_check.sh SOURCE_DIR
 set -euo pipefail
 source_dir="$1"
@@ -37,4 +37,23 @@ grep -qx -- '--preset default -DLOADEDIT_TESTS=OFF' "$scratch/calls" ||
     fail "build_tree does not build exactly once a call:"$'\n'"$(cat "$scratch/calls")"
 [ "$(grep -c -- '^--preset default' "$scratch/calls")" = 2 ] ||
     fail "build_tree did not configure on every call:"$'\n'"$(cat "$scratch/calls")"
-echo "presets and build_tree check out"
+# run.sh builds the release preset alone and starts what it built; ./test.sh builds the rest. Run
+# from a copy, with cmake a recorder, every package present and the editor a stand-in.
+mkdir -p "$scratch/run/scripts" "$scratch/run/bin" "$scratch/run/build/src/ui" \
+    "$scratch/run/build-release/src/ui"
+cp "$source_dir/run.sh" "$scratch/run/"
+cp "$source_dir/scripts/setup.sh" "$scratch/run/scripts/"
+printf '#!/bin/sh\necho "$*" >>"%s"\n' "$scratch/run/calls" >"$scratch/run/bin/cmake"
+printf '#!/bin/sh\necho "install ok installed"\n' >"$scratch/run/bin/dpkg-query"
+for build in build build-release; do
+    printf '#!/bin/sh\necho %s "$@"\n' "$build" >"$scratch/run/$build/src/ui/quorvix-load-editor"
+done
+chmod +x "$scratch"/run/bin/* "$scratch"/run/build*/src/ui/quorvix-load-editor
+started="$(PATH="$scratch/run/bin:$PATH" QT_QPA_PLATFORM=offscreen "$scratch/run/run.sh" a.def)" ||
+    fail "run.sh failed"
+[ "$started" = "build-release a.def" ] || fail "run.sh started: $started"
+presets="$(grep -o -- '--preset [^ ]*' "$scratch/run/calls" | sort -u)"
+[ "$presets" = "--preset release" ] ||
+    fail "run.sh configures and builds more than the release preset:"$'\n'"$(cat "$scratch/run/calls")"
+
+echo "presets, build_tree and run.sh check out"

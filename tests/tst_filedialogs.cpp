@@ -1,5 +1,5 @@
-// The Open and Save As dialogs: the platform's own in the shipped program, and nothing of them
-// kept between runs.
+// The Open and Save As dialogs: the platform's own in the shipped program, made only when first
+// needed, and nothing of them kept between runs.
 #include "Application.h"
 #include "EditorWindows.h"
 #include "MissionModel.h"
@@ -9,7 +9,6 @@
 #include <QApplication>
 #include <QDirIterator>
 #include <QFileDialog>
-#include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QScopeGuard>
@@ -33,7 +32,7 @@ using testfiles::writeBytes;
 
 namespace {
 
-// Answers the next file dialog that shows by typing `path` into its name box.
+// Answers the next file dialog that shows with `path`.
 void chooseFile(const QString &path) {
     auto *poll = new QTimer(qApp);
     poll->setInterval(5);
@@ -43,7 +42,9 @@ void chooseFile(const QString &path) {
             return;
         poll->deleteLater();
         poll->stop();
-        dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"))->setText(path);
+        // Chosen rather than typed: a typed name does not drop the file the dialog offers in its
+        // list (load.def, once it has listed the folder) unless the name box has the focus.
+        dialog->selectFile(path);
         static_cast<QDialog *>(dialog)->accept();
     });
     poll->start();
@@ -133,6 +134,7 @@ private slots:
     void cleanupTestCase();
 
     void shippedProgramUsesPlatformDialogs();
+    void dialogsAreMadeWhenFirstNeeded();
     void dialogsLeaveNoSettings_data();
     void dialogsLeaveNoSettings();
 
@@ -168,7 +170,7 @@ void TestFileDialogs::shippedProgramUsesPlatformDialogs() {
     // Nothing at start asks for Qt's widget dialog...
     QVERIFY(!QApplication::testAttribute(Qt::AA_DontUseNativeDialogs));
     EditorWindows w;
-    for (QFileDialog *dialog : {w.frmMain.dlgOpen, w.frmMain.dlgSave}) {
+    for (QFileDialog *dialog : {w.frmMain.dlgOpen.get(), w.frmMain.dlgSave.get()}) {
         QVERIFY(!dialog->testOption(QFileDialog::DontUseNativeDialog));
         // ...and the dialog class is one Qt may replace with the platform's.
         QCOMPARE(dialog->metaObject(), &QFileDialog::staticMetaObject);
@@ -177,6 +179,28 @@ void TestFileDialogs::shippedProgramUsesPlatformDialogs() {
     QCOMPARE(w.frmMain.dlgOpen->acceptMode(), QFileDialog::AcceptOpen);
     QCOMPARE(w.frmMain.dlgSave->acceptMode(), QFileDialog::AcceptSave);
     QVERIFY(!w.frmMain.dlgSave->testOption(QFileDialog::DontConfirmOverwrite));
+}
+
+// Qt's file dialog looks up its icons in the desktop's icon theme as it is made, which takes longer
+// than making the whole main window: a start that made the dialogs showed its window three times
+// later than a bare one.
+void TestFileDialogs::dialogsAreMadeWhenFirstNeeded() {
+    const auto fileDialogs = [] {
+        qsizetype count = 0;
+        for (QWidget *widget : QApplication::allWidgets())
+            count += qobject_cast<QFileDialog *>(widget) != nullptr;
+        return count;
+    };
+    EditorWindows w;
+    w.frmMain.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w.frmMain));
+    QCOMPARE(fileDialogs(), 0);
+    // Asked for, each is made once.
+    QCOMPARE(w.frmMain.dlgOpen->acceptMode(), QFileDialog::AcceptOpen);
+    QCOMPARE(w.frmMain.dlgOpen->acceptMode(), QFileDialog::AcceptOpen);
+    QCOMPARE(fileDialogs(), 1);
+    QCOMPARE(w.frmMain.dlgSave->acceptMode(), QFileDialog::AcceptSave);
+    QCOMPARE(fileDialogs(), 2);
 }
 
 void TestFileDialogs::dialogsLeaveNoSettings_data() {

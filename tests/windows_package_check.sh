@@ -101,8 +101,8 @@ round_trip "$app/loaddef.exe" "$app"
 # The editor runs until it is closed: still running after 15 s means it started. The zip ships
 # only the windows platform, which draws on an X display through Wine.
 status=0
-(cd "$app" && xvfb-run -a -s '-screen 0 1280x1024x24' timeout 15 wine quorvix-load-editor.exe a.def \
-    >/dev/null 2>&1) || status=$?
+(cd "$app" && "$here/own_x.sh" timeout 15 wine quorvix-load-editor.exe a.def >/dev/null 2>&1) ||
+    status=$?
 [ "$status" -eq 124 ] || fail "the editor from the zip stopped with status $status"
 
 echo "== the installer in a fresh Wine prefix"

@@ -191,8 +191,6 @@ TfrmMain::TfrmMain(QWidget *parent)
     Oprogramie1->setObjectName(QStringLiteral("Oprogramie1"));
     Oprogramie1->setShortcut(QKeySequence(Qt::Key_F1));
 
-    dlgOpen = makeFileDialog(false);
-    dlgSave = makeFileDialog(true);
     retranslateUi();
 
     connectCommand(Otwrz1, &QAction::triggered, &TfrmMain::Otwrz1Click);
@@ -220,10 +218,9 @@ TfrmMain::~TfrmMain() {
     // Qt's file dialog stores its history and last folder as it is destroyed, on Windows in the
     // registry, where no setting of Qt points elsewhere; nothing is kept between runs.
     qle::withoutUserRegistry([this] {
-        delete dlgOpen;
-        delete dlgSave;
+        dlgOpen.destroy();
+        dlgSave.destroy();
     });
-    dlgOpen = dlgSave = nullptr;
 }
 
 void TfrmMain::addKeys() {

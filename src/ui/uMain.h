@@ -3,6 +3,7 @@
 #include "ElidedLabel.h"
 #include "FileDialog.h"
 #include "MissionView.h"
+#include "OnDemand.h"
 
 #include <QMainWindow>
 
@@ -54,8 +55,9 @@ public:
     QActionGroup *languageGroup;
     QMenu *Pomoc1;
     QAction *Oprogramie1;
-    FileDialog *dlgOpen;
-    FileDialog *dlgSave;
+    // Made when first needed: each takes longer to make than the rest of the window.
+    OnDemand<FileDialog> dlgOpen{[this] { return makeFileDialog(false); }};
+    OnDemand<FileDialog> dlgSave{[this] { return makeFileDialog(true); }};
 
     // The path of the file last opened; empty until the first Open.
     QString defFile;
