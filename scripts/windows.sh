@@ -67,6 +67,9 @@ start_wine() {
 install_packages "${BASE_PACKAGES[@]}" "${WINDOWS_PACKAGES[@]}"
 QT="$(qt_prefix)"
 export WINEDEBUG=-all
+# Wine's menu builder would copy every shortcut and file type a program registers into the
+# builder's own desktop menus (~/.local/share/applications/wine, ~/.config/menus, icons).
+export WINEDLLOVERRIDES=winemenubuilder.exe=d
 
 export QT_MINGW_PREFIX="$QT"
 echo "== Windows build"

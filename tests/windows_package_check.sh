@@ -3,7 +3,8 @@
 # Windows line ends, the licences, the source notice, version information and manifests), the zip
 # unpacked and run in a fresh Wine prefix, and the installer in another: refused on Windows 7,
 # silently installed (files, Start menu entry, Installed apps, "Open with" without taking .def
-# over), loaddef.exe run from the installed folder, and a silent uninstall that leaves nothing.
+# over), loaddef.exe run from the installed folder, and a silent uninstall that leaves nothing, in
+# the prefix or in the home Wine was given.
 #   windows_package_check.sh ZIP INSTALLER VERSION
 set -euo pipefail
 zip="$(realpath "$1")"
@@ -14,6 +15,19 @@ scratch="$(mktemp -d)"
 export WINEDEBUG=-all
 # The caller's prefix (a build's) is left alone: each check makes its own.
 unset WINEPREFIX WINEPATH
+# Wine's menu builder copies every shortcut and file type a program registers into the desktop
+# menus of the home it is given (~/.local/share/applications/wine, ~/.config/menus, icons), where
+# they outlive the uninstall. It is turned off, and Wine gets a home of its own, which keeps the
+# builder's untouched and shows whether anything was written.
+export WINEDLLOVERRIDES=winemenubuilder.exe=d
+desktop_files=(.local/share/applications .config/menus .local/share/icons .local/share/mime
+    .local/share/desktop-directories)
+# What the desktop menus of a home hold; find fails for each of the folders that is missing.
+desktop_listing() { (cd "$1" && { find "${desktop_files[@]}" 2>/dev/null || true; } | sort); }
+export HOME="$scratch/home"
+unset XDG_DATA_HOME XDG_CONFIG_HOME XDG_CACHE_HOME
+mkdir -p "$HOME"
+home_before="$(desktop_listing "$HOME")"
 cleanup() {
     [ -z "${WINEPREFIX:-}" ] || wineserver -k 2>/dev/null || true
     rm -rf "$scratch"
@@ -159,4 +173,7 @@ wineserver -w
 for key in "${our_keys[@]}"; do
     reg_has "$key" && fail "the uninstaller left $key"
 done
+# Nothing of the programs' or the installer's in the desktop menus of the home Wine had.
+[ "$(desktop_listing "$HOME")" = "$home_before" ] ||
+    fail "Wine wrote into the home's desktop menus:"$'\n'"$(desktop_listing "$HOME")"
 echo "the zip and the installer ($version) check out"
