@@ -21,6 +21,15 @@ if(WIN32)
     configure_file(data/windows/README.txt ${_texts}/README.txt @ONLY NEWLINE_STYLE CRLF)
     file(READ ${PROJECT_SOURCE_DIR}/scripts/qtbase-mingw/debian-version LOADEDIT_QT_DEBIAN_VERSION)
     string(STRIP "${LOADEDIT_QT_DEBIAN_VERSION}" LOADEDIT_QT_DEBIAN_VERSION)
+    # The exact source of the Qt the zip carries, handed out beside it: Debian may drop that
+    # revision of its package, and a Windows user has no apt to fetch it with.
+    set(LOADEDIT_QT_SOURCE_ARCHIVE ${PROJECT_NAME}-${PROJECT_VERSION}-windows-qt-source.tar)
+    add_custom_target(qt_source
+        COMMAND ${PROJECT_SOURCE_DIR}/scripts/build-qt-mingw.sh --source-archive
+                ${CMAKE_BINARY_DIR}/${LOADEDIT_QT_SOURCE_ARCHIVE} ${CMAKE_BINARY_DIR}/qt-source
+        BYPRODUCTS ${CMAKE_BINARY_DIR}/${LOADEDIT_QT_SOURCE_ARCHIVE}
+        COMMENT "Making ${LOADEDIT_QT_SOURCE_ARCHIVE}"
+        VERBATIM)
     configure_file(data/windows/SOURCE.txt.in ${_texts}/SOURCE.txt @ONLY NEWLINE_STYLE CRLF)
     install(FILES ${_texts}/README.txt ${_texts}/SOURCE.txt DESTINATION .)
     install(FILES LICENSE DESTINATION . RENAME LICENSE.txt)

@@ -3,6 +3,9 @@
 #   quorvix-load-editor_<version>_amd64.deb                 the Linux package (lintian-clean)
 #   quorvix-load-editor-<version>-windows-x86_64.zip        the portable Windows edition
 #   quorvix-load-editor-<version>-windows-x86_64-setup.exe  its per-user installer
+#   quorvix-load-editor-<version>-windows-qt-source.tar     the exact source of the Qt both carry
+#                                                           (Debian's package, our patches, the
+#                                                           scripts that build it)
 #   quorvix-load-editor-<version>.tar.gz                    the source, from git (tag v<version>,
 #                                                           else HEAD)
 #   RELEASE-NOTES-<version>.md                              CHANGELOG.md's entry for the version
@@ -43,7 +46,8 @@ rm -rf "$dist"
 mkdir -p "$dist"
 cp "$ROOT/build-release/${name}_${version}_amd64.deb" "$dist/"
 cp "$ROOT/build-windows/$name-$version-windows-x86_64.zip" \
-    "$ROOT/build-windows/$name-$version-windows-x86_64-setup.exe" "$dist/"
+    "$ROOT/build-windows/$name-$version-windows-x86_64-setup.exe" \
+    "$ROOT/build-windows/$name-$version-windows-qt-source.tar" "$dist/"
 ref=HEAD
 git -C "$ROOT" rev-parse -q --verify "refs/tags/v$version" >/dev/null && ref="v$version"
 git -C "$ROOT" archive --format=tar.gz --prefix="$name-$version/" -o "$dist/$name-$version.tar.gz" "$ref"
@@ -54,5 +58,5 @@ git -C "$ROOT" archive --format=tar.gz --prefix="$name-$version/" -o "$dist/$nam
     echo
     tail -n +2 <<<"$notes" | sed '1{/^$/d}'
 } >"$dist/RELEASE-NOTES-$version.md"
-(cd "$dist" && sha256sum -- *.deb *.zip *.exe *.tar.gz *.md >SHA256SUMS && sha256sum --quiet -c SHA256SUMS)
+(cd "$dist" && sha256sum -- *.deb *.zip *.exe *.tar *.tar.gz *.md >SHA256SUMS && sha256sum --quiet -c SHA256SUMS)
 ls -l "$dist"

@@ -9,7 +9,9 @@ ensure_packages xvfb openbox xdotool x11-utils imagemagick fonts-wine fonts-deja
 BUILD="$ROOT/build-windows"
 [ -x "$BUILD/bin/quorvix-load-editor.exe" ] || { echo "run scripts/windows.sh first" >&2; exit 1; }
 
-export DISPLAY=":${1:-93}" WINEDEBUG=-all WINEPREFIX="$BUILD/wine-screenshot"
+# Wine's menu builder would put the prefix's menus and file types into the builder's home.
+export DISPLAY=":${1:-93}" WINEDEBUG=-all WINEPREFIX="$BUILD/wine-screenshot" \
+    WINEDLLOVERRIDES=winemenubuilder.exe=d
 DPI="${2:-96}"
 PICTURE="$ROOT/docs/windows-main-window.png"
 [ "$DPI" = 96 ] || PICTURE="$ROOT/docs/windows-main-window-$DPI.png"
@@ -50,11 +52,11 @@ m03_\xc5\x81\xc3\xb3d\xc5\xba_night,load_m03.tga,103\nm04_convoy,load_m04.tga,10
 m05_depot,load_m05.tga,105\nm06_\xc5\xbburaw,load_m06.tga,106\n' >"$data/load.csv"
 (cd "$data" && wine "$BUILD/bin/loaddef.exe" import load.csv -o load.def)
 
-# Wine's GDI draws Qt's text with a serif stand-in; Qt's own FreeType engine draws the fonts asked.
-# The file is named on the command line, as Explorer's "Open with" names it: Wine's own Open dialog
-# is not the one Windows users see.
-(cd "$data" && wine "$BUILD/bin/quorvix-load-editor.exe" -platform windows:fontengine=freetype \
-    'C:\Games\Quorvix\data\load.def' >/dev/null 2>&1) &
+# The editor draws as an installed one does, with Windows' own font engine (GDI), in the Tahoma
+# registered above. The file is named on the command line, as Explorer's "Open with" names it:
+# Wine's own Open dialog is not the one Windows users see.
+(cd "$data" && wine "$BUILD/bin/quorvix-load-editor.exe" 'C:\Games\Quorvix\data\load.def' \
+    >/dev/null 2>&1) &
 window=""
 for _ in $(seq 1 60); do
     window="$(xdotool search --onlyvisible --name '^Quorvix Load Editor v' 2>/dev/null | head -1)" && [ -n "$window" ] && break

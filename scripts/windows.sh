@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # Builds the Windows edition on Debian 12: cross-compiles loaddef.exe and the editor with
 # MinGW-w64 (CMakePresets.json's mingw preset), runs the tests under Wine, packs
-# build-windows/quorvix-load-editor-<version>-windows-x86_64.zip and the installer
-# ...-windows-x86_64-setup.exe beside it, and tries both in fresh Wine prefixes
-# (tests/windows_package_check.sh). Exits non-zero when anything fails.
+# build-windows/quorvix-load-editor-<version>-windows-x86_64.zip, the installer
+# ...-windows-x86_64-setup.exe and the source of its Qt ...-windows-qt-source.tar beside it, and
+# tries them in fresh Wine prefixes (tests/windows_package_check.sh). Exits non-zero when anything
+# fails.
 #
 # Qt for MinGW-w64 comes from QT_MINGW_PREFIX when set, else from the tarball in
 # ../shared/toolchains, else scripts/build-qt-mingw.sh builds it from Debian's qt6-base source
@@ -67,6 +68,9 @@ start_wine() {
 install_packages "${BASE_PACKAGES[@]}" "${WINDOWS_PACKAGES[@]}"
 QT="$(qt_prefix)"
 export WINEDEBUG=-all
+# Wine's menu builder would copy every shortcut and file type a program registers into the
+# builder's own desktop menus (~/.local/share/applications/wine, ~/.config/menus, icons).
+export WINEDLLOVERRIDES=winemenubuilder.exe=d
 
 export QT_MINGW_PREFIX="$QT"
 echo "== Windows build"
@@ -81,11 +85,12 @@ wineserver -k
 trap - EXIT
 
 echo "== Windows zip and installer"
-rm -f "$BUILD"/*.zip "$BUILD"/*-setup.exe
+rm -f "$BUILD"/*.zip "$BUILD"/*-setup.exe "$BUILD"/*-qt-source.tar
 (cd "$BUILD" && cpack -G ZIP >/dev/null)
-(cd "$ROOT" && cmake --build --preset mingw --target installer)
+(cd "$ROOT" && cmake --build --preset mingw --target installer qt_source)
 zip="$(ls "$BUILD"/quorvix-load-editor-*-windows-x86_64.zip)"
 installer="$(ls "$BUILD"/quorvix-load-editor-*-windows-x86_64-setup.exe)"
-"$ROOT/tests/windows_package_check.sh" "$zip" "$installer" \
+qt_source="$(ls "$BUILD"/quorvix-load-editor-*-windows-qt-source.tar)"
+"$ROOT/tests/windows_package_check.sh" "$zip" "$installer" "$qt_source" \
     "$(project_version)"
 echo "$zip ($(du -k "$zip" | cut -f1) KiB) and $installer ($(du -k "$installer" | cut -f1) KiB) check out"

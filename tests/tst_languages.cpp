@@ -2,8 +2,12 @@
 
 #include <QAbstractProxyModel>
 #include <QFileSystemModel>
+#include <QImage>
 #include <QListView>
+#include <QRawFont>
 #include <QTranslator>
+
+#include <algorithm>
 
 // The two interface languages, the About box, the error display, and texts that must fit the
 // fixed-size windows.
@@ -63,6 +67,29 @@ public:
         return {};
     }
 };
+
+// The first letter of a caption whose glyph is blank in the control's font on its screen, as some
+// sizes of some fonts are; a null character when every letter has ink.
+QChar vanishingLetter(const QWidget *control, const QString &caption) {
+    QFont font = control->font();
+    font.setPixelSize(qRound(font.pixelSize() * control->devicePixelRatioF()));
+    const QRawFont raw = QRawFont::fromFont(font);
+    for (const QChar letter : caption) {
+        const quint32 glyph = raw.glyphIndexesForString(QString(letter)).value(0);
+        if (letter.isSpace() || glyph == 0)
+            continue;
+        const QImage image = raw.alphaMapForGlyph(glyph, QRawFont::PixelAntialiasing);
+        const qsizetype bytes = (qsizetype(image.width()) * image.depth() + 7) / 8;
+        bool inked = false;
+        for (int y = 0; y < image.height() && !inked; ++y) {
+            const uchar *row = image.constScanLine(y);
+            inked = std::any_of(row, row + bytes, [](uchar byte) { return byte != 0; });
+        }
+        if (!inked)
+            return letter;
+    }
+    return {};
+}
 
 } // namespace
 
@@ -237,7 +264,7 @@ void TestLanguages::textsFit() {
 
     for (QWidget *window : {static_cast<QWidget *>(&w.frmMain), static_cast<QWidget *>(&w.frmDo)}) {
         for (QWidget *c : window->findChildren<QWidget *>()) {
-            if (!c->isVisible() || !c->parentWidget())
+            if (!c->isVisible() || c->isWindow())
                 continue;
             QVERIFY2(c->parentWidget()->rect().contains(c->geometry()),
                      qPrintable(c->objectName()));
@@ -246,11 +273,16 @@ void TestLanguages::textsFit() {
             const QString text = QString(b->text()).remove(u'&');
             // A push button's bevel takes a few pixels on each side.
             QVERIFY2(b->fontMetrics().horizontalAdvance(text) + 8 <= b->width(), qPrintable(text));
+            QVERIFY2(vanishingLetter(b, text).isNull(),
+                     qPrintable(text + QStringLiteral(" loses ") + vanishingLetter(b, text)));
         }
         for (QLabel *l : window->findChildren<QLabel *>()) {
             if (!l->isVisible())
                 continue;
             QVERIFY2(l->sizeHint().width() <= l->width(), qPrintable(l->text()));
+            QVERIFY2(
+                vanishingLetter(l, l->text()).isNull(),
+                qPrintable(l->text() + QStringLiteral(" loses ") + vanishingLetter(l, l->text())));
             if (l->buddy())
                 QVERIFY2(l->geometry().right() < l->buddy()->geometry().left(),
                          qPrintable(l->text()));

@@ -369,14 +369,17 @@ public:
         CONSOLE_SCREEN_BUFFER_INFO info{};
         return GetConsoleScreenBufferInfo(m_screen, &info) && GetConsoleWindow();
     }
-    // Everything the screen shows, its rows run together as a long line wraps.
+    // What the console's window shows, not what scrolled out of it, its rows run together as a
+    // long line wraps.
     QString text() const {
         CONSOLE_SCREEN_BUFFER_INFO info{};
         if (!GetConsoleScreenBufferInfo(m_screen, &info))
             return QStringLiteral("<no screen>");
-        std::wstring text(size_t(info.dwSize.X) * size_t(info.dwSize.Y), L' ');
+        const SMALL_RECT &shown = info.srWindow;
+        std::wstring text(size_t(info.dwSize.X) * size_t(shown.Bottom - shown.Top + 1), L' ');
         DWORD read = 0;
-        ReadConsoleOutputCharacterW(m_screen, text.data(), DWORD(text.size()), COORD{0, 0}, &read);
+        ReadConsoleOutputCharacterW(m_screen, text.data(), DWORD(text.size()), COORD{0, shown.Top},
+                                    &read);
         return QString::fromWCharArray(text.data(), qsizetype(read));
     }
     bool pressKey() const {
@@ -434,8 +437,8 @@ void TestWindows::loaddefErrorsReachConsole() {
     QVERIFY2(shown.contains(name), qPrintable(shown));
 }
 
-// Started by a double-click, loaddef shows its help until a key is pressed; started any other way
-// it does what it was asked and ends.
+// Started by a double-click, loaddef shows its help until a key is pressed, all of it in the window
+// it was given; started any other way it does what it was asked and ends.
 void TestWindows::loaddefHelpInOwnWindow_data() {
     QTest::addColumn<Start>("start");
     QTest::addColumn<QStringList>("arguments");
@@ -485,9 +488,10 @@ void TestWindows::loaddefHelpInOwnWindow() {
         QVERIFY2(!p.waitForFinished(100), "loaddef did not wait");
         shown = Console(DWORD(p.processId())).text();
     }
-    QVERIFY2(shown.contains(u"Reads, checks and converts load.def mission lists."),
-             qPrintable(shown));
-    QVERIFY2(shown.contains(u"Press any key to close this window."), qPrintable(shown));
+    for (const char16_t *line :
+         {u"Usage: loaddef", u"Reads, checks and converts load.def mission lists.",
+          u"Press any key to close this window."})
+        QVERIFY2(shown.contains(line), qPrintable(shown));
     QVERIFY(!p.waitForFinished(500));
     QVERIFY(Console(DWORD(p.processId())).pressKey());
     QVERIFY(p.waitForFinished(60000));

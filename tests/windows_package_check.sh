@@ -1,19 +1,34 @@
 #!/usr/bin/env bash
 # Checks the Windows zip and installer as a user meets them: what the zip holds (texts with
-# Windows line ends, the licences, the source notice, version information and manifests), the zip
-# unpacked and run in a fresh Wine prefix, and the installer in another: refused on Windows 7,
-# silently installed (files, Start menu entry, Installed apps, "Open with" without taking .def
-# over), loaddef.exe run from the installed folder, and a silent uninstall that leaves nothing.
-#   windows_package_check.sh ZIP INSTALLER VERSION
+# Windows line ends, the licences, the source notice, version information and manifests), the
+# source archive of its Qt beside it, the zip unpacked and run in a fresh Wine prefix, and the
+# installer in another: refused on Windows 7, silently installed (files, Start menu entry,
+# Installed apps, "Open with" without taking .def over), loaddef.exe run from the installed folder,
+# and a silent uninstall that leaves nothing, in the prefix or in the home Wine was given.
+#   windows_package_check.sh ZIP INSTALLER QT_SOURCE_TAR VERSION
 set -euo pipefail
 zip="$(realpath "$1")"
 installer="$(realpath "$2")"
-version="$3"
+qt_source="$(realpath "$3")"
+version="$4"
 here="$(cd "$(dirname "$0")" && pwd)"
 scratch="$(mktemp -d)"
 export WINEDEBUG=-all
 # The caller's prefix (a build's) is left alone: each check makes its own.
 unset WINEPREFIX WINEPATH
+# Wine's menu builder copies every shortcut and file type a program registers into the desktop
+# menus of the home it is given (~/.local/share/applications/wine, ~/.config/menus, icons), where
+# they outlive the uninstall. It is turned off, and Wine gets a home of its own, which keeps the
+# builder's untouched and shows whether anything was written.
+export WINEDLLOVERRIDES=winemenubuilder.exe=d
+desktop_files=(.local/share/applications .config/menus .local/share/icons .local/share/mime
+    .local/share/desktop-directories)
+# What the desktop menus of a home hold; find fails for each of the folders that is missing.
+desktop_listing() { (cd "$1" && { find "${desktop_files[@]}" 2>/dev/null || true; } | sort); }
+export HOME="$scratch/home"
+unset XDG_DATA_HOME XDG_CONFIG_HOME XDG_CACHE_HOME
+mkdir -p "$HOME"
+home_before="$(desktop_listing "$HOME")"
 cleanup() {
     [ -z "${WINEPREFIX:-}" ] || wineserver -k 2>/dev/null || true
     rm -rf "$scratch"
@@ -50,6 +65,35 @@ debian_version="$(tr -d '\r\n' <"$app/LICENSES/qtbase-source/debian-version")"
 grep -qF "qt6-base $debian_version" "$app/SOURCE.txt" || fail "SOURCE.txt does not name qt6-base $debian_version"
 grep -qF "scripts/build-qt-mingw.sh" "$app/SOURCE.txt" || fail "SOURCE.txt does not give the rebuild command"
 grep -qi "replace" "$app/SOURCE.txt" || fail "SOURCE.txt does not say the Qt DLLs may be replaced"
+
+# ---- the source of that Qt, beside the zip
+grep -qF "$(basename "$qt_source")" "$app/SOURCE.txt" || fail "SOURCE.txt does not name $(basename "$qt_source")"
+mkdir "$scratch/qt-source"
+tar xf "$qt_source" -C "$scratch/qt-source"
+qt_folder="$scratch/qt-source/$(basename "$qt_source" .tar)"
+[ -d "$qt_folder" ] || fail "$(basename "$qt_source") has no folder $(basename "$qt_folder")"
+dsc="$qt_folder/qt6-base_$debian_version.dsc"
+[ -f "$dsc" ] || fail "$(basename "$qt_source") lacks $(basename "$dsc")"
+# Debian's files, each as the .dsc names it, and nothing of Debian's missing.
+debian_files="$(sed -n '/^Checksums-Sha256:/,/^[^ ]/s/^ \([0-9a-f]\{64\}\) [0-9]* /\1  /p' "$dsc")"
+grep -q "qt6-base_.*\.orig\.tar\.xz$" <<<"$debian_files" || fail "the .dsc names no original archive"
+grep -q "qt6-base_$debian_version\.debian\.tar\.xz$" <<<"$debian_files" || fail "the .dsc names no Debian archive"
+(cd "$qt_folder" && sha256sum --quiet -c - <<<"$debian_files") ||
+    fail "Debian's files in $(basename "$qt_source") differ from what the .dsc names"
+# Ours are the ones the zip carries.
+for f in "$app"/LICENSES/qtbase-source/*; do
+    cmp -s "$f" "$qt_folder/$(basename "$f")" ||
+        fail "$(basename "$qt_source")'s $(basename "$f") is not the zip's"
+done
+# Unpacked, it needs neither the project nor Debian's archive: its script packs it again from
+# what is there.
+repacked="$scratch/repacked/$(basename "$qt_source")"
+"$qt_folder/build-qt-mingw.sh" --source-archive "$repacked" "$scratch/repack" >/dev/null ||
+    fail "the unpacked Qt source does not pack itself again"
+[ "$(tar tf "$qt_source"; tar xOf "$qt_source" | sha256sum)" = \
+    "$(tar tf "$repacked"; tar xOf "$repacked" | sha256sum)" ] ||
+    fail "the unpacked Qt source packs other files than $(basename "$qt_source") holds"
+rm -rf "$scratch/qt-source" "$scratch/repack" "$scratch/repacked"
 
 # Explorer's Properties: both programs say what they are, in this version, for Windows 10 and 11.
 win10='{8e0f7a12-bfb3-4fe8-b9a5-48fd50a15a9a}'
@@ -159,4 +203,8 @@ wineserver -w
 for key in "${our_keys[@]}"; do
     reg_has "$key" && fail "the uninstaller left $key"
 done
+
+# Nothing of the programs' or the installer's in the desktop menus of the home Wine had.
+[ "$(desktop_listing "$HOME")" = "$home_before" ] ||
+    fail "Wine wrote into the home's desktop menus:"$'\n'"$(desktop_listing "$HOME")"
 echo "the zip and the installer ($version) check out"

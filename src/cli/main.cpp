@@ -396,10 +396,15 @@ int main(int argc, char *argv[]) {
     protectSavesFromSignals();
     try {
         // A double-click gives loaddef a console window of its own, which would close before its
-        // help could be read.
+        // help could be read. That window may hold no more than 25 rows of 80 characters: it shows
+        // what loaddef does and its commands, and leaves the options to the full help.
         if (arguments.size() == 1 && startedInOwnConsoleWindow()) {
-            run({arguments[0], QStringLiteral("--help")});
-            writeAll(kStdio, "\nPress any key to close this window.\n");
+            writeAll(kStdio,
+                     (QStringLiteral("Usage: loaddef [options] command file\n") + commandHelp() +
+                      QStringLiteral("\n\nType the commands in a command prompt; loaddef --help "
+                                     "there lists the options.\n"
+                                     "\nPress any key to close this window.\n"))
+                         .toUtf8());
             waitForKeyPress();
             closeStdout();
             return 0;

@@ -2,7 +2,39 @@
 
 #include <QAbstractButton>
 #include <QFontMetrics>
+#include <QImage>
 #include <QLabel>
+#include <QRawFont>
+
+#include <algorithm>
+
+namespace {
+
+// Whether every letter of the text has ink in the glyph this font draws it with on a screen of this
+// pixel ratio. Some fonts have sizes whose glyphs are blank: Wine's Tahoma, drawn by GDI at 10
+// pixels, shows "Zapisz jako..." as "Zapsz jako...".
+bool drawsEveryLetter(const QString &text, QFont font, qreal ratio) {
+    font.setPixelSize(qRound(font.pixelSize() * ratio));
+    const QRawFont raw = QRawFont::fromFont(font);
+    for (const QChar letter : text) {
+        // A letter the font lacks comes from another font.
+        const quint32 glyph = raw.glyphIndexesForString(QString(letter)).value(0);
+        if (letter.isSpace() || glyph == 0)
+            continue;
+        const QImage image = raw.alphaMapForGlyph(glyph, QRawFont::PixelAntialiasing);
+        const qsizetype bytes = (qsizetype(image.width()) * image.depth() + 7) / 8;
+        bool inked = false;
+        for (int y = 0; y < image.height() && !inked; ++y) {
+            const uchar *row = image.constScanLine(y);
+            inked = std::any_of(row, row + bytes, [](uchar byte) { return byte != 0; });
+        }
+        if (!inked)
+            return false;
+    }
+    return true;
+}
+
+} // namespace
 
 void fitCaption(QWidget *control) {
     QString text;
@@ -23,13 +55,22 @@ void fitCaption(QWidget *control) {
     constexpr const char *kDesigned = "designedPixelSize";
     if (!control->property(kDesigned).isValid())
         control->setProperty(kDesigned, control->font().pixelSize());
-    int size = control->property(kDesigned).toInt();
-    if (size <= 0)
+    const int designed = control->property(kDesigned).toInt();
+    if (designed <= 0)
         return;
+    // A smaller size at which a letter would vanish is passed over: a caption a pixel too wide
+    // reads better than one with a letter missing.
     QFont font = control->font();
-    font.setPixelSize(size);
-    while (size > 8 && QFontMetrics(font).horizontalAdvance(text) > room)
-        font.setPixelSize(--size);
+    int chosen = designed;
+    for (int size = designed; size >= std::min(designed, 8); --size) {
+        font.setPixelSize(size);
+        if (size < designed && !drawsEveryLetter(text, font, control->devicePixelRatioF()))
+            continue;
+        chosen = size;
+        if (QFontMetrics(font).horizontalAdvance(text) <= room)
+            break;
+    }
+    font.setPixelSize(chosen);
     control->setFont(font);
     if (auto *label = qobject_cast<QLabel *>(control))
         label->adjustSize();

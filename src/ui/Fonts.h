@@ -10,5 +10,5 @@ class QWidget;
 // Makes a label's or a button's caption fit its fixed room: with a wider fallback font, or a
 // longer caption, the font is made smaller a pixel at a time, down to 8 pixels, instead of
 // letting the text run under the next control or past the button's edge. A caption that fits is
-// shown at the designed size.
+// shown at the designed size, and a smaller size is used only where it draws every letter.
 void fitCaption(QWidget *control);
