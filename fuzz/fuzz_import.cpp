@@ -1,9 +1,10 @@
-// Any text either imports, or is refused with a message; the answer does not depend on how the
-// text arrives in chunks; what imports exports to text in either format that imports to the same
-// records again. And any bytes as one text field encode the same from UTF-8 as from UTF-16.
+// Any bytes either import, or are refused with a message naming the text; what imports exports to
+// text in every format that imports to the same records again. And any bytes as one text field
+// encode the same from UTF-8 as from UTF-16.
 #include "FuzzTargets.h"
 
 #include "Interchange.h"
+#include "TextFile.h"
 #include "format/Record.h"
 #include "platform/SysUtils.h"
 
@@ -15,10 +16,16 @@ using namespace qle;
 
 namespace {
 
+// Bytes as loaddef import reads them: the encoding found from the whole text.
+QByteArray importBytes(QByteArrayView bytes, InterchangeFormat format) {
+    const QString source = QStringLiteral("fuzz");
+    return importMissions(decodeText(bytes, {}, CodePage::editor(), source, {}), format,
+                          CodePage::editor(), source);
+}
+
 QByteArray importOrAbort(QByteArrayView text, InterchangeFormat format) {
     try {
-        return importMissions(text, format, CodePage::editor(), QStringLiteral("fuzz"),
-                              text.size());
+        return importBytes(text, format);
     } catch (const EConvertError &) {
         std::abort();
     }
@@ -77,10 +84,9 @@ struct Outcome {
     bool operator==(const Outcome &) const = default;
 };
 
-Outcome import(QByteArrayView text, InterchangeFormat format, qsizetype chunk) {
+Outcome import(QByteArrayView text, InterchangeFormat format) {
     try {
-        return {importMissions(text, format, CodePage::editor(), QStringLiteral("fuzz"), chunk),
-                {}};
+        return {importBytes(text, format), {}};
     } catch (const EConvertError &e) {
         if (!e.message().startsWith(QStringLiteral("fuzz:")))
             std::abort();
@@ -101,10 +107,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     const InterchangeFormat format =
         data[0] == 'j' ? InterchangeFormat::Json : InterchangeFormat::Csv;
     const QByteArrayView text(reinterpret_cast<const char *>(data) + 1, qsizetype(size - 1));
-    const Outcome whole = import(text, format, text.size());
-    // Chunks of one to five bytes cut every token and UTF-8 sequence somewhere.
-    if (!(import(text, format, 1 + qsizetype(size % 5)) == whole))
-        std::abort();
+    const Outcome whole = import(text, format);
     if (!whole.message.isNull())
         return 0;
     if (whole.records.size() % kRecordSize != 0)

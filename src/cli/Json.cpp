@@ -1,314 +1,234 @@
 #include "InterchangeDetail.h"
-
 #include "Messages.h"
+#include "TextFile.h"
 
-#include <algorithm>
+#include "format/Record.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QJsonParseError>
 
 namespace qle::interchange {
 
 namespace {
 
-ByteForms jsonForms(const CodePage &page) {
-    return makeByteForms(page, [](char c) {
-        static const char kShort[] = {'b', 't', 'n', 0, 'f', 'r'};
-        if (c == '"' || c == '\\')
-            return QByteArray("\\") + c;
-        if (c >= '\b' && c <= '\r' && kShort[c - '\b'])
-            return QByteArray("\\") + kShort[c - '\b'];
-        if (static_cast<unsigned char>(c) < 0x20)
-            return QByteArray("\\u00") +
-                   QByteArray::number(static_cast<unsigned char>(c), 16).rightJustified(2, '0');
-        return QByteArray();
-    });
-}
-
-void putString(Writer &out, QByteArrayView bytes, const ByteForms &forms) {
-    out.reserve((bytes.size() + 2) * kMaxByteForm);
-    char *p = out.cursor();
-    *p++ = '"';
-    p = putForms(p, bytes, forms);
-    *p++ = '"';
-    out.advance(p);
-}
-
-// A strict RFC 8259 reader for the one shape the format has: an array of objects whose values
-// are strings, or for the text ID a number or a string. Nothing nests deeper than that, so the
-// reader needs no recursion; it reads as the text arrives and keeps one element.
-class JsonReader : TextReader {
-public:
-    JsonReader(TextInput &in, const QString &source) : TextReader(in, source) {}
-
-    QByteArray read(const CodePage &page) {
-        QByteArray records = roomForRecords(
-            m_in, qint64(sizeof "{\"name\":\"\",\"filename\":\"\",\"textid\":0}") - 1);
-        expect('[', "the text must be a JSON array");
-        if (!closes(']')) {
-            qsizetype element = 0;
-            do
-                readElement(++element, records, page);
-            while (another(']', "expected \",\" or \"]\" after an element"));
+void appendString(QString &out, QStringView text) {
+    static const char kShort[] = {'b', 't', 'n', 0, 'f', 'r'};
+    out += u'"';
+    for (const QChar c : text) {
+        const char16_t u = c.unicode();
+        if (u == u'"' || u == u'\\') {
+            out += u'\\';
+            out += c;
+        } else if (u >= u'\b' && u <= u'\r' && kShort[u - u'\b']) {
+            out += u'\\';
+            out += QLatin1Char(kShort[u - u'\b']);
+        } else if (u < 0x20) {
+            out += QStringLiteral("\\u00") + QString::number(u, 16).rightJustified(2, u'0');
+        } else {
+            out += c;
         }
+    }
+    out += u'"';
+}
+
+// Where each element of a well-formed JSON array, and each member of an element that is an
+// object, starts in the text: QJsonDocument keeps values, not places, and keeps one member of
+// a name given twice. Only ever run over text that QJsonDocument parsed.
+class JsonPlaces {
+public:
+    struct Member {
+        QByteArrayView name; // as written, escapes and all
+        qsizetype value;
+    };
+
+    explicit JsonPlaces(QByteArrayView json) : m_json(json) {
         skipSpace();
-        if (peek() >= 0)
-            fail(QStringLiteral("text after the end of the array"));
-        return records;
+        ++m_pos; // [
+    }
+
+    // The next element's start and members; false after the last one.
+    bool next(qsizetype &start, QList<Member> &members) {
+        members.clear();
+        skipSpace();
+        if (m_json[m_pos] == ',') {
+            ++m_pos;
+            skipSpace();
+        }
+        if (m_json[m_pos] == ']')
+            return false;
+        start = m_pos;
+        if (m_json[m_pos] != '{') {
+            skipValue();
+            return true;
+        }
+        ++m_pos;
+        for (;;) {
+            skipSpace();
+            if (m_json[m_pos] == ',') {
+                ++m_pos;
+                skipSpace();
+            }
+            if (m_json[m_pos] == '}') {
+                ++m_pos;
+                return true;
+            }
+            const qsizetype name = m_pos + 1;
+            skipString();
+            const QByteArrayView written = m_json.sliced(name, m_pos - 1 - name);
+            skipSpace();
+            ++m_pos; // :
+            skipSpace();
+            members.append({written, m_pos});
+            skipValue();
+        }
+    }
+
+    // The text of the number that starts at `at`.
+    QByteArrayView number(qsizetype at) const {
+        qsizetype end = at;
+        while (end < m_json.size() && QByteArrayView("+-.eE0123456789").contains(m_json[end]))
+            ++end;
+        return m_json.sliced(at, end - at);
     }
 
 private:
-    // The place of a problem at the reader's position: the line, and inside an element the
-    // element and, inside a value, the field.
-    QString where() const { return place(m_line, m_field); }
-    QString place(qsizetype line, int field) const {
-        const QString at = location(m_source, line);
-        if (m_element == 0)
-            return at;
-        if (field < 0)
-            return QStringLiteral("%1: element %2").arg(at, QString::number(m_element));
-        return QStringLiteral("%1: element %2, %3")
-            .arg(at, QString::number(m_element), QLatin1StringView(kFieldNames[field]));
-    }
-    [[noreturn]] void fail(const QString &message) const { raiseAt(where(), message); }
-    [[noreturn]] void unknownField() const {
-        fail(QStringLiteral("unknown field \"%1\"").arg(quoteText(m_key.toString())));
-    }
-
-    int get() {
-        const int c = peek();
-        if (c >= 0)
-            ++m_in.position;
-        return c;
-    }
-
-    // Line ends count as in CSV: CRLF once, a CR or an LF alone once each.
     void skipSpace() {
-        bool afterCr = false;
+        while (m_pos < m_json.size() && isSpace(m_json[m_pos]))
+            ++m_pos;
+    }
+    void skipString() {
+        for (++m_pos; m_json[m_pos] != '"'; ++m_pos)
+            if (m_json[m_pos] == '\\')
+                ++m_pos;
+        ++m_pos;
+    }
+    static bool isSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
+    void skipValue() {
+        int depth = 0;
         for (;;) {
-            const int c = peek();
-            if (c == '\r' || (c == '\n' && !afterCr))
-                ++m_line;
-            else if (c != ' ' && c != '\t' && c != '\n')
-                return;
-            afterCr = c == '\r';
-            ++m_in.position;
-        }
-    }
-
-    void expect(char c, const char *message) {
-        skipSpace();
-        const int next = peek();
-        if (next != c)
-            fail(next < 0 ? QStringLiteral("%1, but the text ends").arg(QLatin1StringView(message))
-                          : QString(QLatin1StringView(message)));
-        ++m_in.position;
-    }
-
-    // At the start of an array or object: true, having read it, when it closes at once.
-    bool closes(char close) {
-        skipSpace();
-        if (peek() != close)
-            return false;
-        ++m_in.position;
-        return true;
-    }
-
-    // After an item of an array or object: true at a ",", false having read the closing one.
-    bool another(char close, const char *message) {
-        skipSpace();
-        if (peek() == ',') {
-            ++m_in.position;
-            return true;
-        }
-        expect(close, message);
-        return false;
-    }
-
-    void readElement(qsizetype element, QByteArray &records, const CodePage &page) {
-        skipSpace();
-        m_element = element;
-        m_field = -1;
-        m_elementLine = m_line;
-        if (peek() != '{')
-            raiseAt(place(m_elementLine, -1), QStringLiteral("expected an object"));
-        ++m_in.position;
-        bool seen[3] = {false, false, false};
-        if (!closes('}')) {
-            do {
-                skipSpace();
-                if (peek() != '"')
-                    fail(QStringLiteral("expected a field name in quotes"));
-                m_key.clear();
-                m_readingKey = true;
-                readString(m_key);
-                m_readingKey = false;
-                int field = -1;
-                for (int i = 0; i < 3; ++i)
-                    if (m_key == QLatin1StringView(kFieldNames[i]))
-                        field = i;
-                if (field < 0)
-                    unknownField();
-                if (seen[field])
-                    fail(QStringLiteral("\"%1\" appears twice").arg(quoteText(m_key.toString())));
-                seen[field] = true;
-                expect(':', "expected \":\" after a field name");
-                skipSpace();
-                m_field = field;
-                m_fieldLines[field] = m_line;
-                m_texts[field].clear(field == 2);
-                readValue(field, m_texts[field]);
-                m_field = -1;
-            } while (another('}', "expected \",\" or \"}\" in an object"));
-        }
-        for (int i = 0; i < 3; ++i)
-            if (!seen[i])
-                raiseAt(place(m_elementLine, -1),
-                        QStringLiteral("\"%1\" is missing").arg(QLatin1StringView(kFieldNames[i])));
-        // One pointer: the function keeps it without allocating, once an element.
-        appendRecord(records, m_texts, page, [this](int cell) {
-            return place(cell < 0 ? m_elementLine : m_fieldLines[cell], cell);
-        });
-        m_element = 0;
-    }
-
-    void readValue(int field, FieldText &text) {
-        const int c = peek();
-        if (c == '"')
-            return readString(text);
-        if (field == 2 && (c == '-' || (c >= '0' && c <= '9')))
-            return readNumber(text);
-        fail(QStringLiteral("expected %1")
-                 .arg(field == 2 ? QStringLiteral("a number") : QStringLiteral("a string")));
-    }
-
-    // The number's text as written; the text ID rules decide what it means, as for a typed one.
-    void readNumber(FieldText &text) {
-        auto take = [&] {
-            const char c = static_cast<char>(get());
-            text.append(&c, 1);
-        };
-        auto isDigit = [&] { return peek() >= '0' && peek() <= '9'; };
-        auto digits = [&] {
-            if (!isDigit())
-                fail(QStringLiteral("a number is cut short"));
-            while (isDigit())
-                take();
-        };
-        if (peek() == '-')
-            take();
-        if (peek() == '0') {
-            take();
-            if (isDigit())
-                fail(QStringLiteral("a number starts with 0"));
-        } else {
-            digits();
-        }
-        if (peek() == '.') {
-            take();
-            digits();
-        }
-        if (peek() == 'e' || peek() == 'E') {
-            take();
-            if (peek() == '+' || peek() == '-')
-                take();
-            digits();
-        }
-    }
-
-    void readString(FieldText &text) {
-        ++m_in.position;
-        for (;;) {
-            if (m_in.position == m_in.limit() && !fill())
-                fail(QStringLiteral("a string has no closing quote"));
-            const char *data = m_in.data();
-            const qsizetype start = m_in.position, limit = m_in.limit();
-            qsizetype p = start;
-            while (p < limit && data[p] != '"' && data[p] != '\\' &&
-                   static_cast<unsigned char>(data[p]) >= 0x20)
-                ++p;
-            text.append(data + start, p - start);
-            m_in.position = p;
-            // No field has a long name: a long key is refused at once, however long it goes on.
-            if (m_readingKey && text.isOverlong())
-                unknownField();
-            if (p == limit)
+            const char c = m_json[m_pos];
+            if (c == '"') {
+                skipString();
+                if (depth == 0)
+                    return;
                 continue;
-            ++m_in.position;
-            if (data[p] == '"')
-                return;
-            if (data[p] != '\\')
-                fail(QStringLiteral("a control character in a string must be escaped"));
-            text.append(readEscape());
-        }
-    }
-
-    QChar readEscape() {
-        switch (get()) {
-        case -1:
-            fail(QStringLiteral("a string has no closing quote"));
-        case '"':
-            return u'"';
-        case '\\':
-            return u'\\';
-        case '/':
-            return u'/';
-        case 'b':
-            return u'\b';
-        case 'f':
-            return u'\f';
-        case 'n':
-            return u'\n';
-        case 'r':
-            return u'\r';
-        case 't':
-            return u'\t';
-        case 'u': {
-            // A surrogate pair arrives as two escapes, one unit each, and joins up in the string.
-            char16_t unit = 0;
-            for (int i = 0; i < 4; ++i) {
-                const int h = get();
-                const int value = h >= '0' && h <= '9'                     ? h - '0'
-                                  : (h | 0x20) >= 'a' && (h | 0x20) <= 'f' ? (h | 0x20) - 'a' + 10
-                                                                           : -1;
-                if (value < 0)
-                    fail(QStringLiteral("a \\u escape needs four hex digits"));
-                unit = static_cast<char16_t>(unit * 16 + value);
             }
-            return QChar(unit);
-        }
-        default:
-            fail(QStringLiteral("an unknown escape in a string"));
+            if (c == '[' || c == '{') {
+                ++depth;
+            } else if (c == ']' || c == '}') {
+                if (depth == 0)
+                    return;
+                if (--depth == 0) {
+                    ++m_pos;
+                    return;
+                }
+            } else if (depth == 0 && (c == ',' || isSpace(c))) {
+                return;
+            }
+            ++m_pos;
         }
     }
 
-    FieldText m_texts[3];
-    FieldText m_key;
-    qsizetype m_element = 0;
-    qsizetype m_elementLine = 1;
-    qsizetype m_fieldLines[3] = {};
-    int m_field = -1;
-    bool m_readingKey = false;
+    QByteArrayView m_json;
+    qsizetype m_pos = 0;
 };
+
+// A member's name with its escapes undone, as QJsonDocument reads it.
+QString memberName(QByteArrayView written) {
+    if (!written.contains('\\'))
+        return QString::fromUtf8(written);
+    const QByteArray json = "[\"" + written.toByteArray() + "\"]";
+    return QJsonDocument::fromJson(json).array().at(0).toString();
+}
 
 } // namespace
 
-void exportJson(QByteArrayView records, const CodePage &page, Writer &out) {
-    const ByteForms forms = jsonForms(page);
-    out.put(records.isEmpty() ? "[" : "[\n");
-    for (const char *r = records.data(); r < records.data() + records.size(); r += kRecordSize) {
-        out.put("  {\"name\": ");
-        putString(out, textFieldBytes(r, kNameField), forms);
-        out.put(", \"filename\": ");
-        putString(out, textFieldBytes(r, kFilenameField), forms);
-        char tail[32];
-        const bool last = r + kRecordSize == records.data() + records.size();
-        const int length = std::snprintf(tail, sizeof tail, ", \"textid\": %u}%s\n",
-                                         decodeTextid(r + kTextidField.offset), last ? "" : ",");
-        out.put(QByteArrayView(tail, length));
+QByteArray exportJson(QByteArrayView records, const CodePage &page) {
+    QString out;
+    out.reserve(records.size() * 2);
+    out += records.isEmpty() ? u"[" : u"[\n";
+    for (qsizetype at = 0; at < records.size(); at += kRecordSize) {
+        const char *r = records.data() + at;
+        out += u"  {\"name\": ";
+        appendString(out, page.decode(textFieldBytes(r, kNameField)));
+        out += u", \"filename\": ";
+        appendString(out, page.decode(textFieldBytes(r, kFilenameField)));
+        out += u", \"textid\": ";
+        out += QString::number(decodeTextid(r + kTextidField.offset));
+        out += at + kRecordSize == records.size() ? u"}\n" : u"},\n";
     }
-    out.put("]\n");
+    out += u"]\n";
+    return out.toUtf8();
 }
 
-QByteArray importJson(TextInput &text, const CodePage &page, const QString &source) {
-    return JsonReader(text, source).read(page);
+QByteArray importJson(QStringView text, const CodePage &page, const QString &source) {
+    const QByteArray json = text.toUtf8();
+    QJsonParseError error;
+    const QJsonDocument document = QJsonDocument::fromJson(json, &error);
+    const auto lineOf = [&](qsizetype offset) { return utf8Position(json, offset).first; };
+    if (error.error != QJsonParseError::NoError) {
+        const auto [line, column] = utf8Position(json, error.offset);
+        raiseAt(QStringLiteral("%1:%2").arg(location(source, line), QString::number(column)),
+                error.errorString());
+    }
+    if (!document.isArray())
+        raiseAt(location(source, 1), QStringLiteral("the text must be a JSON array"));
+    const QJsonArray elements = document.array();
+    QByteArray records;
+    records.reserve(elements.size() * kRecordSize);
+    JsonPlaces places(json);
+    qsizetype start = 0;
+    QList<JsonPlaces::Member> members;
+    for (qsizetype index = 0; places.next(start, members); ++index) {
+        const QString element = QStringLiteral("element %1").arg(index + 1);
+        const auto at = [&](qsizetype offset, int field) {
+            const QString where =
+                QStringLiteral("%1: %2").arg(location(source, lineOf(offset)), element);
+            return field < 0
+                       ? where
+                       : QStringLiteral("%1, %2").arg(where, QLatin1StringView(kFieldNames[field]));
+        };
+        const QJsonValue value = elements.at(index);
+        if (!value.isObject())
+            raiseAt(at(start, -1), QStringLiteral("expected an object"));
+        const QJsonObject object = value.toObject();
+        std::array<QString, 3> texts;
+        std::array<qsizetype, 3> offsets{-1, -1, -1};
+        for (const JsonPlaces::Member &member : members) {
+            const QString name = memberName(member.name);
+            int field = -1;
+            for (int i = 0; i < 3; ++i)
+                if (name == QLatin1StringView(kFieldNames[i]))
+                    field = i;
+            if (field < 0)
+                raiseAt(at(member.value, -1),
+                        QStringLiteral("unknown field \"%1\"").arg(quoteText(name)));
+            if (offsets[field] >= 0)
+                raiseAt(at(member.value, -1),
+                        QStringLiteral("\"%1\" appears twice").arg(quoteText(name)));
+            offsets[field] = member.value;
+            const QJsonValue v = object.value(name);
+            if (v.isString()) {
+                texts[field] = v.toString();
+            } else if (field == 2 && v.isDouble()) {
+                // The number's text as written; the text ID rules decide what it means, as for
+                // a typed one.
+                texts[field] = QString::fromLatin1(places.number(member.value));
+            } else {
+                raiseAt(at(member.value, field), field == 2 ? QStringLiteral("expected a number")
+                                                            : QStringLiteral("expected a string"));
+            }
+        }
+        for (int i = 0; i < 3; ++i)
+            if (offsets[i] < 0)
+                raiseAt(at(start, -1),
+                        QStringLiteral("\"%1\" is missing").arg(QLatin1StringView(kFieldNames[i])));
+        appendRecord(records, {texts[0], texts[1], texts[2]}, page,
+                     [&](int cell) { return at(cell < 0 ? start : offsets[cell], cell); });
+    }
+    return records;
 }
 
 } // namespace qle::interchange
