@@ -105,6 +105,10 @@ private slots:
     void importAccepts();
     void importSpreadsheetKinds_data();
     void importSpreadsheetKinds();
+    void importEncodings_data();
+    void importEncodings();
+    void exportSays_data();
+    void exportSays();
     void spreadsheetRoundTrips_data();
     void spreadsheetRoundTrips();
     void importReadsFifo();
@@ -371,6 +375,109 @@ void TestLoaddef::importSpreadsheetKinds() {
     QCOMPARE(readBytes(path("out.def")).toHex(), records.toHex());
 }
 
+void TestLoaddef::importEncodings_data() {
+    QTest::addColumn<QStringList>("options");
+    QTest::addColumn<QByteArray>("text");
+    QTest::addColumn<int>("exitCode");
+    QTest::addColumn<QByteArray>("records");
+    QTest::addColumn<QString>("err");
+
+    const QString fallback = "loaddef: in.csv: not UTF-8, read in the windows-1250 code page\n";
+    const QByteArray semicolons = "name;filename;textid\r\n";
+    const QByteArray commas = "name,filename,textid\n";
+    // clang-format off
+    // As Calc and Excel save them on a Polish Windows: Windows-1250, semicolons, CRLF, each word
+    // the first text beyond ASCII, and each with a pair of bytes that is valid UTF-8.
+    for (const char *word : {"P\xD3\xA3NOC", "CZ\xCA\x8C\xC6", "KSI\xCA\xAFYC", "V\xDD\x8AKA", "\xDA\x8E" "ASN\xDD"})
+        QTest::addRow("Windows-1250: %s", QString::fromLatin1(word).toLatin1().toHex().constData()) << QStringList{}
+            << semicolons + word + ";a.tga;1\r\n" << 0 << record(word, "a.tga", 1) << fallback;
+    // Plain export opened and saved again with one cell typed in a Polish Excel.
+    QTest::newRow("mixed: a stray Windows-1250 byte before UTF-8 letters") << QStringList{}
+        << commas + "a\xB3,b,1\n\xC5\x82\xC3\xB3" "d\xC5\xBA,b,2\n" << 2 << QByteArray()
+        << "loaddef: in.csv:2: not valid UTF-8, though the rest of the text is; give --encoding with the text's encoding to read it all in one\n";
+    QTest::newRow("mixed, read as the user says") << QStringList{"--encoding", "windows-1250"}
+        << commas + "a\xB3,b,1\n" << 0 << record("a\xB3", "b", 1) << QString();
+    // Valid UTF-8 whose only letter the code page lacks is more likely the code page.
+    QTest::newRow("UTF-8 with no letter of the code page") << QStringList{}
+        << commas + "a,\xE6\x97\xA5.tga,1\n" << 0 << record("a", "\xE6\x97\xA5.tga", 1) << fallback;
+    QTest::newRow("UTF-8 forced") << QStringList{"--encoding", "UTF-8"}
+        << commas + "a,\xE6\x97\xA5.tga,1\n" << 2 << QByteArray()
+        << u"loaddef: in.csv:2: filename: the character \"日\" cannot be stored in the windows-1250 code page\n"_s;
+    QTest::newRow("neither UTF-8 nor the code page") << QStringList{"--codepage", "windows-1253"}
+        << commas + "a,b,1\n\xE1\xD2,b,1\n" << 2 << QByteArray()
+        << "loaddef: in.csv:3: neither UTF-8 nor the windows-1253 code page: byte 0xd2 has no character in the windows-1253 code page\n";
+    // clang-format on
+}
+
+// The encoding is found from the whole text, never from its first letters alone.
+void TestLoaddef::importEncodings() {
+    QFETCH(QStringList, options);
+    QFETCH(QByteArray, text);
+    QFETCH(int, exitCode);
+    QFETCH(QByteArray, records);
+    QFETCH(QString, err);
+
+    writeBytes(path("in.csv"), text);
+    QDir::setCurrent(m_dir->path());
+    const Result r = loaddef(QStringList{"import", "in.csv", "-o", "out.def"} + options);
+    QCOMPARE(QString::fromUtf8(r.err), err);
+    QCOMPARE(r.exitCode, exitCode);
+    if (exitCode == 0)
+        QCOMPARE(readBytes(path("out.def")).toHex(), records.toHex());
+    else
+        QVERIFY(!QFile::exists(path("out.def")));
+}
+
+void TestLoaddef::exportSays_data() {
+    QTest::addColumn<QStringList>("options");
+    QTest::addColumn<QByteArray>("file");
+    QTest::addColumn<QString>("err");
+
+    QByteArray stray = record("ab", "c.tga", 1);
+    stray.replace(5, 4, "zzzz");
+    QByteArray strayFile = stray;
+    stray.replace(40, 1, "y");
+    const QByteArray clean = record("a", "b.tga", 1);
+    const QString formula = u"=cmd|'/C calc'!A0"_s;
+    // clang-format off
+    QTest::newRow("bytes after a text, once with the count")
+        << QStringList{} << clean + strayFile + stray + stray
+        << "loaddef: F: record 2, name: 4 bytes after the end of the text are not exported (5 texts have such bytes)\n";
+    QTest::newRow("one text with bytes after it, JSON")
+        << QStringList{"--format", "json"} << clean + strayFile
+        << "loaddef: F: record 2, name: 4 bytes after the end of the text are not exported\n";
+    QTest::newRow("a part record, Excel's CSV")
+        << QStringList{"--excel"} << clean + QByteArray(67, 'p')
+        << "loaddef: F: 67 bytes at the end are not a whole record and are not exported\n";
+    QTest::newRow("formulas first, as warnings, then numbers and dates")
+        << QStringList{} << record("007", "a.tga", 1) + record("m", "=1+1", 2) + record("+48", "3e5", 3)
+                            + record(formula.toLatin1(), "b", 4) + record("1-2", "3/4", 5) + clean
+                            + record("-5", "1.50", 6) + record("12", "-", 7)
+        << "loaddef: F: warning: record 2, filename: \"=1+1\" is a formula that a spreadsheet runs when it opens the CSV\n"
+           "loaddef: F: warning: record 4, name: \"" + formula + "\" is a formula that a spreadsheet runs when it opens the CSV\n"
+           "loaddef: F: record 1, name: \"007\" changes in a spreadsheet that opens the CSV with general columns; open them as text\n"
+           "loaddef: F: record 3, name: \"+48\" changes in a spreadsheet that opens the CSV with general columns; open them as text\n"
+           "loaddef: F: record 5, name: \"1-2\" changes in a spreadsheet that opens the CSV with general columns; open them as text\n"
+           "loaddef: F: record 7, filename: \"1.50\" changes in a spreadsheet that opens the CSV with general columns; open them as text\n";
+    QTest::newRow("JSON is not opened by a spreadsheet")
+        << QStringList{"--format", "json"} << record("007", "=1+1", 1) << QString();
+    // clang-format on
+}
+
+// What an export leaves out, or a spreadsheet would change, is said; the export goes on.
+void TestLoaddef::exportSays() {
+    QFETCH(QStringList, options);
+    QFETCH(QByteArray, file);
+    QFETCH(QString, err);
+
+    writeBytes(path("F"), file);
+    QDir::setCurrent(m_dir->path());
+    const Result r = loaddef(QStringList{"export", "F", "-o", "out"} + options);
+    QCOMPARE(QString::fromUtf8(r.err), err);
+    QCOMPARE(r.exitCode, 0);
+    QVERIFY(QFile::exists(path("out")));
+}
+
 void TestLoaddef::spreadsheetRoundTrips_data() {
     QTest::addColumn<QStringList>("exportOptions");
     QTest::addColumn<QString>("readAs");
@@ -574,6 +681,8 @@ void TestLoaddef::importRefuses_data() {
     QTest::newRow("json, long unknown field") << "json" << "[{\"" + QByteArray(1000, 'k') + "\": 1}]"
         << "<stdin>:1: element 1: unknown field \"" + QString(40, u'k') + "…\"";
 
+    QTest::newRow("csv, no-break space in a message") << "csv" << header + "a\xC2\xA0" + QByteArray(31, 'x') + ",b,1\n"
+        << "<stdin>:2: name: \"a\\u00A0" + QString(31, u'x') + "\" does not fit in 32 bytes";
     // Line numbers count CRLF, CR and LF alike, in both formats.
     QTest::newRow("csv, CR line ends, not UTF-8") << "csv" << QByteArray("\xEF\xBB\xBFname,filename,textid\ra,b,1\r\xE9,b,1\r")
         << "<stdin>:3: not valid UTF-8";
@@ -636,6 +745,10 @@ void TestLoaddef::fileNames_data() {
         << 2 << QByteArray() << "loaddef: in%1.csv:2: textid: ''x'' is not a valid integer value\n";
     QTest::newRow("message, percent, too large") << "truncate -s 1073741825 big%1.def && \"$LOADDEF\" show big%1.def"
         << 2 << QByteArray() << "loaddef: big%1.def is 1073741825 bytes long; files of at most 1073741824 bytes are read.\n";
+    // The whole text is read into memory, up to a limit far beyond any export of the largest
+    // load.def; a larger one is refused before it is read.
+    QTest::newRow("import, text too large") << "truncate -s 8589934593 big.csv && \"$LOADDEF\" import big.csv -o out.def; s=$?; rm big.csv; ls; exit $s"
+        << 2 << QByteArray("F\nJ\n") << "loaddef: big.csv is longer than 8589934592 bytes, the most import reads\n";
     QTest::newRow("check, line break") << "cp J \"$(printf 'a\\nb.def')\" && \"$LOADDEF\" check \"$(printf 'a\\nb.def')\""
         << 1 << QByteArray("a\\x0Ab.def: 1 bytes after the last whole record (offset 68); a save drops them\n") << "";
     // A reader that stops early ends the export quietly, as it ends cat.
@@ -876,6 +989,27 @@ void TestLoaddef::showAndCheck_data() {
                       "1  ok                     1\n"
                       "2  ab    c.tga            1\n")
         << dropped;
+    // A no-break space and a soft hyphen show as nothing or a space: escaped, they cannot make
+    // two different lines look the same.
+    QTest::newRow("show --plain, invisible characters") << QStringList{"show", "--plain"}
+                                                        << record("a\xA0"
+                                                                  "b",
+                                                                  "c\xAD"
+                                                                  "d",
+                                                                  1) +
+                                                               record("a b", "cd", 1)
+                                                        << 0
+                                                        << QByteArray("a\\xa0b\tc\\xadd\t1\n"
+                                                                      "a b\tcd\t1\n")
+                                                        << QByteArray();
+    QTest::newRow("check, what a spreadsheet changes")
+        << QStringList{"check"} << record("007", "a.tga", 1) + record("m", "@SUM(A1)", 2) << 1
+        << QByteArray(
+               "F: record 2, filename: \"@SUM(A1)\" is a formula that a spreadsheet runs when "
+               "it opens the CSV\n"
+               "F: record 1, name: \"007\" changes in a spreadsheet that opens the CSV with "
+               "general columns; open them as text\n")
+        << QByteArray();
     QTest::newRow("show --plain, empty file")
         << QStringList{"show", "--plain"} << QByteArray() << 0 << QByteArray() << QByteArray();
     QTest::newRow("show, byte without a character")
@@ -919,6 +1053,10 @@ void TestLoaddef::usageErrors_data() {
     QTest::newRow("stdin for show")    << QStringList{"show", "-"}                        << "show reads a file, not standard input";
     QTest::newRow("multi-byte page")   << QStringList{"show", "F", "--codepage", "UTF-8"} << "\"UTF-8\" is not a code page of one byte per character that Qt can convert";
     QTest::newRow("unknown page")      << QStringList{"show", "F", "--codepage", "cp9999"} << "\"cp9999\" is not a code page of one byte per character that Qt can convert";
+    // In EBCDIC a quote, a backslash or a line end is some other byte.
+    QTest::newRow("EBCDIC page, IBM037") << QStringList{"show", "F", "--codepage", "IBM037"} << "\"IBM037\" is not a code page with ASCII in bytes 00-7F, as EBCDIC pages are not; give one that is";
+    QTest::newRow("EBCDIC page, IBM500") << QStringList{"export", "F", "--codepage", "IBM500"} << "\"IBM500\" is not a code page with ASCII in bytes 00-7F, as EBCDIC pages are not; give one that is";
+    QTest::newRow("EBCDIC text, IBM1047") << QStringList{"import", "F.csv", "-o", "G", "--encoding", "IBM1047"} << "\"IBM1047\" is not a code page with ASCII in bytes 00-7F, as EBCDIC pages are not; give one that is";
     QTest::newRow("empty output name") << QStringList{"export", "F", "-o", ""}            << "-o needs a file name";
     QTest::newRow("output twice")      << QStringList{"export", "F", "-o", "G", "-o", "H"} << "-o is given more than once";
     QTest::newRow("format twice")      << QStringList{"export", "F", "--format", "csv", "--format", "json", "-o", "G"} << "--format is given more than once";
