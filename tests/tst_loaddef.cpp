@@ -633,23 +633,22 @@ void TestLoaddef::importRefuses_data() {
         << "<stdin>:3: element 1, name: a zero character cannot be stored in the windows-1250 code page";
     QTest::newRow("json, second element")  << "json" << QByteArray("[{\"name\": \"a\", \"filename\": \"b\", \"textid\": 1},\n{\"name\": \"" + long33.toUtf8() + "\", \"filename\": \"b\", \"textid\": 1}]")
         << "<stdin>:2: element 2, name: \"" + long33 + "\" does not fit in 32 bytes";
-    // QJsonDocument takes a raw line break in a string, as the text it stands for.
     QTest::newRow("json, raw line break")  << "json" << QByteArray("[{\"name\": \"a\nb\"}]")
-        << "<stdin>:1: element 1: \"filename\" is missing";
+        << "<stdin>:1: element 1, name: a control character in a string must be escaped";
     QTest::newRow("json, bad escape")      << "json" << QByteArray("[{\"name\": \"\\u12G4\"}]")
-        << "<stdin>:1:16: invalid escape sequence";
+        << "<stdin>:1: element 1, name: a \\u escape needs four hex digits";
     QTest::newRow("json, cut short")       << "json" << QByteArray("[{\"name\": \"a\", \"filename\": \"b\", \"textid\": 1}")
-        << "<stdin>:1:45: unterminated array";
+        << "<stdin>:1: expected \",\" or \"]\" after an element, but the text ends";
     QTest::newRow("json, trailing comma")  << "json" << QByteArray("[{\"name\": \"a\", \"filename\": \"b\", \"textid\": 1},]")
-        << "<stdin>:1:47: object is missing after a comma";
+        << "<stdin>:1: element 2: expected an object";
     QTest::newRow("json, text after")      << "json" << QByteArray("[] []")
-        << "<stdin>:1:4: garbage at the end of the document";
+        << "<stdin>:1: text after the end of the array";
     QTest::newRow("json, leading zero")    << "json" << QByteArray("[{\"textid\": 01}]")
-        << "<stdin>:1:15: unterminated object";
+        << "<stdin>:1: element 1, textid: a number starts with 0";
     QTest::newRow("json, no colon")        << "json" << QByteArray("[{\"name\" \"a\"}]")
-        << "<stdin>:1:11: missing name separator";
+        << "<stdin>:1: element 1: expected \":\" after a field name";
     QTest::newRow("json, no closing brace") << "json" << QByteArray("[{\"name\": \"a\" \"filename\"")
-        << "<stdin>:1:16: unterminated object";
+        << "<stdin>:1: element 1: expected \",\" or \"}\" in an object";
 
     // Only the text's very first byte order mark is skipped; anywhere else U+FEFF is a
     // character, which windows-1250 cannot store.

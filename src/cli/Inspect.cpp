@@ -169,10 +169,12 @@ QStringList spreadsheetFindings(QByteArrayView file, const CodePage &page, bool 
     for (qsizetype i = 0; i < count; ++i) {
         const char *r = file.data() + i * kRecordSize;
         for (int t = 0; t < 2; ++t) {
-            const QByteArrayView bytes = textFieldBytes(r, kTexts[t]);
-            if (bytes.isEmpty() ||
-                (!QChar::isDigit(uchar(bytes[0])) && !QByteArrayView("=@+-.").contains(bytes[0])))
+            // Most texts start with a letter: nothing more of them is looked at.
+            const char start = r[kTexts[t].offset];
+            if (start == 0 ||
+                (!QChar::isDigit(uchar(start)) && !QByteArrayView("=@+-.").contains(start)))
                 continue;
+            const QByteArrayView bytes = textFieldBytes(r, kTexts[t]);
             const QString text = page.decode(bytes);
             const SheetChange change = sheetChange(text);
             if (change == SheetChange::None)

@@ -47,21 +47,48 @@ namespace {
 using interchange::kFieldNames;
 using interchange::raiseAt;
 
-QString csvText(QByteArrayView records, const CodePage &page, QChar separator,
-                QStringView lineEnd) {
-    QString out;
+// The number's digits, written into `out` without a string of their own.
+QStringView decimal(quint32 value, char16_t (&out)[16]) {
+    char16_t *end = out + 16, *p = end;
+    do {
+        *--p = char16_t(u'0' + value % 10);
+        value /= 10;
+    } while (value != 0);
+    return QStringView(p, end - p);
+}
+
+// Appends the block's encoded text to `bytes`, and empties it.
+void encodeInto(QByteArray &bytes, QString &block, QStringEncoder &encoder) {
+    const qsizetype used = bytes.size();
+    bytes.resize(used + encoder.requiredSpace(block.size()));
+    bytes.truncate(encoder.appendToBuffer(bytes.data() + used, block) - bytes.constData());
+    block.resize(0);
+}
+
+QByteArray csvText(QByteArrayView records, const CodePage &page, QChar separator,
+                   QStringView lineEnd, QStringEncoder encoder) {
+    QByteArray bytes;
     // Texts in a real file are shorter than their fields: the file's size is usually enough.
-    out.reserve(records.size() + 64);
-    appendDelimitedRow(out, {u"name", u"filename", u"textid"}, separator, lineEnd);
+    bytes.reserve(records.size() + 64);
+    // The text is encoded a block of rows at a time, which stays in the processor's cache, rather
+    // than kept whole twice.
+    constexpr qsizetype kBlock = 4096 * kRecordSize;
+    QString block;
+    block.reserve(kBlock * 3 / 2);
+    appendDelimitedRow(block, {u"name", u"filename", u"textid"}, separator, lineEnd);
+    char16_t name[kTextFieldSize], filename[kTextFieldSize], digits[16];
     for (qsizetype at = 0; at < records.size(); at += kRecordSize) {
         const char *r = records.data() + at;
-        appendDelimitedRow(out,
-                           {page.decode(textFieldBytes(r, kNameField)),
-                            page.decode(textFieldBytes(r, kFilenameField)),
-                            QString::number(decodeTextid(r + kTextidField.offset))},
+        appendDelimitedRow(block,
+                           {page.decode(textFieldBytes(r, kNameField), name),
+                            page.decode(textFieldBytes(r, kFilenameField), filename),
+                            decimal(decodeTextid(r + kTextidField.offset), digits)},
                            separator, lineEnd);
+        if (block.size() >= kBlock)
+            encodeInto(bytes, block, encoder);
     }
-    return out;
+    encodeInto(bytes, block, encoder);
+    return bytes;
 }
 
 // Lines may end in CRLF, LF or CR; line numbers count them all, so a message points where an
@@ -127,7 +154,12 @@ QByteArray importCsv(QStringView text, const CodePage &page, const QString &sour
 QByteArray exportMissions(QByteArrayView records, InterchangeFormat format, const CodePage &page) {
     const QByteArrayView whole = records.first(records.size() - records.size() % kRecordSize);
     // Every byte must have a character, or it would not come back.
-    for (qsizetype at = 0; at < whole.size(); at += kRecordSize)
+    char everyByte[255];
+    for (int b = 1; b < 256; ++b)
+        everyByte[b - 1] = char(b);
+    for (qsizetype at = 0;
+         page.firstUndefined(QByteArrayView(everyByte, 255)) >= 0 && at < whole.size();
+         at += kRecordSize)
         for (const FieldLayout field : {kNameField, kFilenameField}) {
             const QByteArrayView text = textFieldBytes(whole.data() + at, field);
             if (const qsizetype bad = page.firstUndefined(text); bad >= 0)
@@ -143,12 +175,12 @@ QByteArray exportMissions(QByteArrayView records, InterchangeFormat format, cons
     case InterchangeFormat::Json:
         return interchange::exportJson(whole, page);
     case InterchangeFormat::ExcelCsv:
-        return QStringEncoder(QStringConverter::Utf16LE, QStringConverter::Flag::WriteBom)
-            .encode(csvText(whole, page, u'\t', u"\r\n"));
+        return csvText(whole, page, u'\t', u"\r\n",
+                       QStringEncoder(QStringConverter::Utf16LE, QStringConverter::Flag::WriteBom));
     case InterchangeFormat::Csv:
         break;
     }
-    return csvText(whole, page, u',', u"\n").toUtf8();
+    return csvText(whole, page, u',', u"\n", QStringEncoder(QStringConverter::Utf8));
 }
 
 QByteArray importMissions(QStringView text, InterchangeFormat format, const CodePage &page,

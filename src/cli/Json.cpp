@@ -1,13 +1,7 @@
 #include "InterchangeDetail.h"
 #include "Messages.h"
-#include "TextFile.h"
 
 #include "format/Record.h"
-
-#include <QJsonArray>
-#include <QJsonDocument>
-#include <QJsonObject>
-#include <QJsonParseError>
 
 namespace qle::interchange {
 
@@ -33,202 +27,286 @@ void appendString(QString &out, QStringView text) {
     out += u'"';
 }
 
-// Where each element of a well-formed JSON array, and each member of an element that is an
-// object, starts in the text: QJsonDocument keeps values, not places, and keeps one member of
-// a name given twice. Only ever run over text that QJsonDocument parsed.
-class JsonPlaces {
+// A strict RFC 8259 reader for the one shape the format has: an array of objects whose values
+// are strings, or for the text ID a number or a string. Nothing nests deeper than that, so the
+// reader needs no recursion. QJsonDocument reads the same text in four times the time of a CSV
+// export and eight times the memory of the text (1,000,000 records), beyond loaddef's bounds.
+class JsonReader {
 public:
-    struct Member {
-        QByteArrayView name; // as written, escapes and all
-        qsizetype value;
-    };
+    JsonReader(QStringView text, const QString &source) : m_text(text), m_source(source) {}
 
-    explicit JsonPlaces(QByteArrayView json) : m_json(json) {
+    QByteArray read(const CodePage &page) {
+        QByteArray records;
+        expect('[', "the text must be a JSON array");
+        if (!closes(']')) {
+            qsizetype element = 0;
+            do
+                readElement(++element, records, page);
+            while (another(']', "expected \",\" or \"]\" after an element"));
+        }
         skipSpace();
-        ++m_pos; // [
-    }
-
-    // The next element's start and members; false after the last one.
-    bool next(qsizetype &start, QList<Member> &members) {
-        members.clear();
-        skipSpace();
-        if (m_json[m_pos] == ',') {
-            ++m_pos;
-            skipSpace();
-        }
-        if (m_json[m_pos] == ']')
-            return false;
-        start = m_pos;
-        if (m_json[m_pos] != '{') {
-            skipValue();
-            return true;
-        }
-        ++m_pos;
-        for (;;) {
-            skipSpace();
-            if (m_json[m_pos] == ',') {
-                ++m_pos;
-                skipSpace();
-            }
-            if (m_json[m_pos] == '}') {
-                ++m_pos;
-                return true;
-            }
-            const qsizetype name = m_pos + 1;
-            skipString();
-            const QByteArrayView written = m_json.sliced(name, m_pos - 1 - name);
-            skipSpace();
-            ++m_pos; // :
-            skipSpace();
-            members.append({written, m_pos});
-            skipValue();
-        }
-    }
-
-    // The text of the number that starts at `at`.
-    QByteArrayView number(qsizetype at) const {
-        qsizetype end = at;
-        while (end < m_json.size() && QByteArrayView("+-.eE0123456789").contains(m_json[end]))
-            ++end;
-        return m_json.sliced(at, end - at);
+        if (peek() >= 0)
+            fail(QStringLiteral("text after the end of the array"));
+        return records;
     }
 
 private:
-    void skipSpace() {
-        while (m_pos < m_json.size() && isSpace(m_json[m_pos]))
+    // The place of a problem at the reader's position: the line, and inside an element the
+    // element and, inside a value, the field.
+    QString where() const { return place(m_line, m_field); }
+    QString place(qsizetype line, int field) const {
+        const QString at = location(m_source, line);
+        if (m_element == 0)
+            return at;
+        if (field < 0)
+            return QStringLiteral("%1: element %2").arg(at, QString::number(m_element));
+        return QStringLiteral("%1: element %2, %3")
+            .arg(at, QString::number(m_element), QLatin1StringView(kFieldNames[field]));
+    }
+    [[noreturn]] void fail(const QString &message) const { raiseAt(where(), message); }
+    [[noreturn]] void unknownField(const QString &key) const {
+        fail(QStringLiteral("unknown field \"%1\"").arg(quoteText(key)));
+    }
+
+    int peek() const { return m_pos < m_text.size() ? m_text[m_pos].unicode() : -1; }
+    int get() {
+        const int c = peek();
+        if (c >= 0)
             ++m_pos;
+        return c;
     }
-    void skipString() {
-        for (++m_pos; m_json[m_pos] != '"'; ++m_pos)
-            if (m_json[m_pos] == '\\')
-                ++m_pos;
-        ++m_pos;
-    }
-    static bool isSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
-    void skipValue() {
-        int depth = 0;
+
+    // Line ends count as in CSV: CRLF once, a CR or an LF alone once each.
+    void skipSpace() {
+        bool afterCr = false;
         for (;;) {
-            const char c = m_json[m_pos];
-            if (c == '"') {
-                skipString();
-                if (depth == 0)
-                    return;
-                continue;
-            }
-            if (c == '[' || c == '{') {
-                ++depth;
-            } else if (c == ']' || c == '}') {
-                if (depth == 0)
-                    return;
-                if (--depth == 0) {
-                    ++m_pos;
-                    return;
-                }
-            } else if (depth == 0 && (c == ',' || isSpace(c))) {
+            const int c = peek();
+            if (c == '\r' || (c == '\n' && !afterCr))
+                ++m_line;
+            else if (c != ' ' && c != '\t' && c != '\n')
                 return;
-            }
+            afterCr = c == '\r';
             ++m_pos;
         }
     }
 
-    QByteArrayView m_json;
-    qsizetype m_pos = 0;
-};
+    void expect(char c, const char *message) {
+        skipSpace();
+        const int next = peek();
+        if (next != c)
+            fail(next < 0 ? QStringLiteral("%1, but the text ends").arg(QLatin1StringView(message))
+                          : QString(QLatin1StringView(message)));
+        ++m_pos;
+    }
 
-// A member's name with its escapes undone, as QJsonDocument reads it.
-QString memberName(QByteArrayView written) {
-    if (!written.contains('\\'))
-        return QString::fromUtf8(written);
-    const QByteArray json = "[\"" + written.toByteArray() + "\"]";
-    return QJsonDocument::fromJson(json).array().at(0).toString();
-}
+    // At the start of an array or object: true, having read it, when it closes at once.
+    bool closes(char close) {
+        skipSpace();
+        if (peek() != close)
+            return false;
+        ++m_pos;
+        return true;
+    }
+
+    // After an item of an array or object: true at a ",", false having read the closing one.
+    bool another(char close, const char *message) {
+        skipSpace();
+        if (peek() == ',') {
+            ++m_pos;
+            return true;
+        }
+        expect(close, message);
+        return false;
+    }
+
+    void readElement(qsizetype element, QByteArray &records, const CodePage &page) {
+        skipSpace();
+        m_element = element;
+        m_field = -1;
+        m_elementLine = m_line;
+        if (peek() != '{')
+            raiseAt(place(m_elementLine, -1), QStringLiteral("expected an object"));
+        ++m_pos;
+        bool seen[3] = {false, false, false};
+        QString key;
+        if (!closes('}')) {
+            do {
+                skipSpace();
+                if (peek() != '"')
+                    fail(QStringLiteral("expected a field name in quotes"));
+                key.clear();
+                readString(key);
+                int field = -1;
+                for (int i = 0; i < 3; ++i)
+                    if (key == QLatin1StringView(kFieldNames[i]))
+                        field = i;
+                if (field < 0)
+                    unknownField(key);
+                if (seen[field])
+                    fail(QStringLiteral("\"%1\" appears twice").arg(quoteText(key)));
+                seen[field] = true;
+                expect(':', "expected \":\" after a field name");
+                skipSpace();
+                m_field = field;
+                m_fieldLines[field] = m_line;
+                m_texts[field].clear();
+                readValue(field, m_texts[field]);
+                m_field = -1;
+            } while (another('}', "expected \",\" or \"}\" in an object"));
+        }
+        for (int i = 0; i < 3; ++i)
+            if (!seen[i])
+                raiseAt(place(m_elementLine, -1),
+                        QStringLiteral("\"%1\" is missing").arg(QLatin1StringView(kFieldNames[i])));
+        // One pointer: the function keeps it without allocating, once an element.
+        appendRecord(records, {m_texts[0], m_texts[1], m_texts[2]}, page, [this](int cell) {
+            return place(cell < 0 ? m_elementLine : m_fieldLines[cell], cell);
+        });
+        m_element = 0;
+    }
+
+    void readValue(int field, QString &text) {
+        const int c = peek();
+        if (c == '"')
+            return readString(text);
+        if (field == 2 && (c == '-' || (c >= '0' && c <= '9')))
+            return readNumber(text);
+        fail(QStringLiteral("expected %1")
+                 .arg(field == 2 ? QStringLiteral("a number") : QStringLiteral("a string")));
+    }
+
+    // The number's text as written; the text ID rules decide what it means, as for a typed one.
+    void readNumber(QString &text) {
+        auto take = [&] { text += QChar(char16_t(get())); };
+        auto isDigit = [&] { return peek() >= '0' && peek() <= '9'; };
+        auto digits = [&] {
+            if (!isDigit())
+                fail(QStringLiteral("a number is cut short"));
+            while (isDigit())
+                take();
+        };
+        if (peek() == '-')
+            take();
+        if (peek() == '0') {
+            take();
+            if (isDigit())
+                fail(QStringLiteral("a number starts with 0"));
+        } else {
+            digits();
+        }
+        if (peek() == '.') {
+            take();
+            digits();
+        }
+        if (peek() == 'e' || peek() == 'E') {
+            take();
+            if (peek() == '+' || peek() == '-')
+                take();
+            digits();
+        }
+    }
+
+    void readString(QString &text) {
+        ++m_pos;
+        for (;;) {
+            const qsizetype start = m_pos;
+            while (m_pos < m_text.size() && m_text[m_pos] != u'"' && m_text[m_pos] != u'\\' &&
+                   m_text[m_pos].unicode() >= 0x20)
+                ++m_pos;
+            text += m_text.sliced(start, m_pos - start);
+            const int c = get();
+            if (c == '"')
+                return;
+            if (c < 0)
+                fail(QStringLiteral("a string has no closing quote"));
+            if (c != '\\')
+                fail(QStringLiteral("a control character in a string must be escaped"));
+            text += readEscape();
+        }
+    }
+
+    QChar readEscape() {
+        switch (get()) {
+        case -1:
+            fail(QStringLiteral("a string has no closing quote"));
+        case '"':
+            return u'"';
+        case '\\':
+            return u'\\';
+        case '/':
+            return u'/';
+        case 'b':
+            return u'\b';
+        case 'f':
+            return u'\f';
+        case 'n':
+            return u'\n';
+        case 'r':
+            return u'\r';
+        case 't':
+            return u'\t';
+        case 'u': {
+            // A surrogate pair arrives as two escapes, one unit each, and joins up in the string.
+            char16_t unit = 0;
+            for (int i = 0; i < 4; ++i) {
+                const int h = get();
+                const int value = h >= '0' && h <= '9'                     ? h - '0'
+                                  : (h | 0x20) >= 'a' && (h | 0x20) <= 'f' ? (h | 0x20) - 'a' + 10
+                                                                           : -1;
+                if (value < 0)
+                    fail(QStringLiteral("a \\u escape needs four hex digits"));
+                unit = static_cast<char16_t>(unit * 16 + value);
+            }
+            return QChar(unit);
+        }
+        default:
+            fail(QStringLiteral("an unknown escape in a string"));
+        }
+    }
+
+    QStringView m_text;
+    const QString &m_source;
+    qsizetype m_pos = 0;
+    qsizetype m_line = 1;
+    QString m_texts[3];
+    qsizetype m_element = 0;
+    qsizetype m_elementLine = 1;
+    qsizetype m_fieldLines[3] = {};
+    int m_field = -1;
+};
 
 } // namespace
 
 QByteArray exportJson(QByteArrayView records, const CodePage &page) {
+    QByteArray bytes;
+    bytes.reserve(records.size() * 3 / 2);
+    // A block of records at a time, encoded while it is in the processor's cache.
     QString out;
-    out.reserve(records.size() * 2);
+    const auto flush = [&] {
+        bytes += out.toUtf8();
+        out.resize(0);
+    };
     out += records.isEmpty() ? u"[" : u"[\n";
+    char16_t text[kTextFieldSize];
     for (qsizetype at = 0; at < records.size(); at += kRecordSize) {
         const char *r = records.data() + at;
         out += u"  {\"name\": ";
-        appendString(out, page.decode(textFieldBytes(r, kNameField)));
+        appendString(out, page.decode(textFieldBytes(r, kNameField), text));
         out += u", \"filename\": ";
-        appendString(out, page.decode(textFieldBytes(r, kFilenameField)));
+        appendString(out, page.decode(textFieldBytes(r, kFilenameField), text));
         out += u", \"textid\": ";
         out += QString::number(decodeTextid(r + kTextidField.offset));
         out += at + kRecordSize == records.size() ? u"}\n" : u"},\n";
+        if (out.size() > (1 << 18))
+            flush();
     }
     out += u"]\n";
-    return out.toUtf8();
+    flush();
+    return bytes;
 }
 
 QByteArray importJson(QStringView text, const CodePage &page, const QString &source) {
-    const QByteArray json = text.toUtf8();
-    QJsonParseError error;
-    const QJsonDocument document = QJsonDocument::fromJson(json, &error);
-    const auto lineOf = [&](qsizetype offset) { return utf8Position(json, offset).first; };
-    if (error.error != QJsonParseError::NoError) {
-        const auto [line, column] = utf8Position(json, error.offset);
-        raiseAt(QStringLiteral("%1:%2").arg(location(source, line), QString::number(column)),
-                error.errorString());
-    }
-    if (!document.isArray())
-        raiseAt(location(source, 1), QStringLiteral("the text must be a JSON array"));
-    const QJsonArray elements = document.array();
-    QByteArray records;
-    records.reserve(elements.size() * kRecordSize);
-    JsonPlaces places(json);
-    qsizetype start = 0;
-    QList<JsonPlaces::Member> members;
-    for (qsizetype index = 0; places.next(start, members); ++index) {
-        const QString element = QStringLiteral("element %1").arg(index + 1);
-        const auto at = [&](qsizetype offset, int field) {
-            const QString where =
-                QStringLiteral("%1: %2").arg(location(source, lineOf(offset)), element);
-            return field < 0
-                       ? where
-                       : QStringLiteral("%1, %2").arg(where, QLatin1StringView(kFieldNames[field]));
-        };
-        const QJsonValue value = elements.at(index);
-        if (!value.isObject())
-            raiseAt(at(start, -1), QStringLiteral("expected an object"));
-        const QJsonObject object = value.toObject();
-        std::array<QString, 3> texts;
-        std::array<qsizetype, 3> offsets{-1, -1, -1};
-        for (const JsonPlaces::Member &member : members) {
-            const QString name = memberName(member.name);
-            int field = -1;
-            for (int i = 0; i < 3; ++i)
-                if (name == QLatin1StringView(kFieldNames[i]))
-                    field = i;
-            if (field < 0)
-                raiseAt(at(member.value, -1),
-                        QStringLiteral("unknown field \"%1\"").arg(quoteText(name)));
-            if (offsets[field] >= 0)
-                raiseAt(at(member.value, -1),
-                        QStringLiteral("\"%1\" appears twice").arg(quoteText(name)));
-            offsets[field] = member.value;
-            const QJsonValue v = object.value(name);
-            if (v.isString()) {
-                texts[field] = v.toString();
-            } else if (field == 2 && v.isDouble()) {
-                // The number's text as written; the text ID rules decide what it means, as for
-                // a typed one.
-                texts[field] = QString::fromLatin1(places.number(member.value));
-            } else {
-                raiseAt(at(member.value, field), field == 2 ? QStringLiteral("expected a number")
-                                                            : QStringLiteral("expected a string"));
-            }
-        }
-        for (int i = 0; i < 3; ++i)
-            if (offsets[i] < 0)
-                raiseAt(at(start, -1),
-                        QStringLiteral("\"%1\" is missing").arg(QLatin1StringView(kFieldNames[i])));
-        appendRecord(records, {texts[0], texts[1], texts[2]}, page,
-                     [&](int cell) { return at(cell < 0 ? start : offsets[cell], cell); });
-    }
-    return records;
+    return JsonReader(text, source).read(page);
 }
 
 } // namespace qle::interchange

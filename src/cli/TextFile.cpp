@@ -92,20 +92,27 @@ QString decodeUtf16(QByteArrayView bytes, bool little, const QString &source) {
     // that never comes, so the units are checked here.
     const auto *b = reinterpret_cast<const unsigned char *>(bytes.data());
     const qsizetype units = bytes.size() / 2;
-    QList<char16_t> read(units);
-    for (qsizetype i = 0; i < units; ++i)
-        read[i] = char16_t(little ? b[2 * i] | b[2 * i + 1] << 8 : b[2 * i] << 8 | b[2 * i + 1]);
+    const auto unit = [&](qsizetype i) {
+        return char16_t(little ? b[2 * i] | b[2 * i + 1] << 8 : b[2 * i] << 8 | b[2 * i + 1]);
+    };
     qsizetype bad = units;
     for (qsizetype i = 0; i < units; ++i) {
-        if (QChar::isHighSurrogate(read[i]) && i + 1 < units && QChar::isLowSurrogate(read[i + 1]))
+        const char16_t u = unit(i);
+        if (!QChar::isSurrogate(u))
+            continue;
+        if (QChar::isHighSurrogate(u) && i + 1 < units && QChar::isLowSurrogate(unit(i + 1))) {
             ++i;
-        else if (QChar::isSurrogate(read[i])) {
-            bad = i;
-            break;
+            continue;
         }
+        bad = i;
+        break;
     }
-    if (bad < units || bytes.size() % 2 != 0)
+    if (bad < units || bytes.size() % 2 != 0) {
+        QList<char16_t> read(bad);
+        for (qsizetype i = 0; i < bad; ++i)
+            read[i] = unit(i);
         refuse(source, lineAt(read, bad), QStringLiteral("not valid UTF-16"));
+    }
     QStringDecoder decoder(little ? QStringConverter::Utf16LE : QStringConverter::Utf16BE,
                            QStringConverter::Flag::ConvertInitialBom);
     return decoder.decode(bytes);
@@ -133,11 +140,14 @@ QByteArray readText(const QString &path, const QString &source) {
                                  .arg(source, QString::number(kMaxTextSize)));
     };
     struct stat st {};
-    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size > kMaxTextSize)
+    const bool regular = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
+    if (regular && st.st_size > kMaxTextSize)
         throw tooLong();
     QByteArray bytes;
     qsizetype size = 0;
-    for (qsizetype room = 1 << 16;; room = std::min<qsizetype>(2 * room, 64 << 20)) {
+    // A file is read in one go, a pipe in growing pieces.
+    for (qsizetype room = regular ? qsizetype(st.st_size) + 1 : 1 << 16;;
+         room = std::min<qsizetype>(2 * room, 64 << 20)) {
         bytes.resize(size + room);
         const qint64 got = readFully(fd, bytes.data() + size, room);
         size += got;

@@ -33,23 +33,31 @@ bool DelimitedReader::fail(Error error, qsizetype line) {
 }
 
 bool DelimitedReader::readRow(DelimitedRow &row) {
-    row.cells.clear();
     row.lines.clear();
-    if (m_pos >= m_text.size() || m_error != Error::None)
+    if (m_pos >= m_text.size() || m_error != Error::None) {
+        row.cells.clear();
         return false;
-    for (;;) {
+    }
+    // The row's strings are used again, so that a row of short cells allocates nothing.
+    for (qsizetype count = 1;; ++count) {
         row.lines.append(m_line);
-        QString &cell = row.cells.emplace_back();
-        if (!readCell(cell))
-            return false;
-        if (m_pos >= m_text.size())
-            return true;
-        if (isSeparator(m_text[m_pos])) {
-            ++m_pos;
-            continue;
+        if (row.cells.size() < count)
+            row.cells.emplace_back();
+        QString &cell = row.cells[count - 1];
+        cell.resize(0);
+        const bool read = readCell(cell);
+        bool more = false;
+        if (read && m_pos < m_text.size()) {
+            more = isSeparator(m_text[m_pos]);
+            if (more)
+                ++m_pos;
+            else
+                skipLineEnd(m_pos, m_line);
         }
-        skipLineEnd(m_pos, m_line);
-        return true;
+        if (!more) {
+            row.cells.resize(count);
+            return read;
+        }
     }
 }
 
@@ -116,10 +124,7 @@ void appendDelimitedRow(QString &out, std::initializer_list<QStringView> cells, 
             out += separator;
         bool quote = false;
         for (const QChar c : cell)
-            if (c == separator || c == u'"' || c == u'\n' || c == u'\r') {
-                quote = true;
-                break;
-            }
+            quote |= c == separator || c == u'"' || c == u'\n' || c == u'\r';
         if (!quote) {
             out += cell;
             continue;
