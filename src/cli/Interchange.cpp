@@ -94,7 +94,8 @@ QByteArray csvText(QByteArrayView records, const CodePage &page, QChar separator
 // Lines may end in CRLF, LF or CR; line numbers count them all, so a message points where an
 // editor shows the line. The separator is the one the header uses: a comma, or as spreadsheets
 // write in other locales a semicolon or a tab.
-QByteArray importCsv(QStringView text, const CodePage &page, const QString &source) {
+void importCsv(QStringView text, const CodePage &page, const QString &source,
+               QByteArray &records) {
     DelimitedReader reader(text, {QStringLiteral(",;\t"), true});
     DelimitedRow row;
     const auto readRow = [&] {
@@ -129,7 +130,6 @@ QByteArray importCsv(QStringView text, const CodePage &page, const QString &sour
     if (!named)
         raiseAt(location(source, header ? row.line() : 1),
                 QStringLiteral("the first line must be the header name,filename,textid"));
-    QByteArray records;
     const interchange::FieldWhere where = [&](int cell) {
         if (cell < 0)
             return location(source, row.line());
@@ -146,7 +146,6 @@ QByteArray importCsv(QStringView text, const CodePage &page, const QString &sour
                         .arg(row.cells.size()));
         interchange::appendRecord(records, {row.cells[0], row.cells[1], row.cells[2]}, page, where);
     }
-    return records;
 }
 
 } // namespace
@@ -185,8 +184,18 @@ QByteArray exportMissions(QByteArrayView records, InterchangeFormat format, cons
 
 QByteArray importMissions(QStringView text, InterchangeFormat format, const CodePage &page,
                           const QString &source) {
-    return format == InterchangeFormat::Json ? interchange::importJson(text, page, source)
-                                             : importCsv(text, page, source);
+    QByteArray records;
+    // Room for as many records as the text has lines or objects, so that the list is never copied
+    // as it grows; room not filled costs no memory.
+    const qsizetype most = format == InterchangeFormat::Json
+                               ? text.count(u'{')
+                               : text.count(u'\n') + text.count(u'\r') + 1;
+    records.reserve(std::min<qint64>(most, kMaxFileSize / kRecordSize + 1) * kRecordSize);
+    if (format == InterchangeFormat::Json)
+        interchange::importJson(text, page, source, records);
+    else
+        importCsv(text, page, source, records);
+    return records;
 }
 
 } // namespace qle

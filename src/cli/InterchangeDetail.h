@@ -26,7 +26,9 @@ void appendRecord(QByteArray &records, const std::array<QStringView, 3> &texts,
 
 [[noreturn]] void raiseAt(const QString &where, const QString &message);
 
-QByteArray importJson(QStringView text, const CodePage &page, const QString &source);
+// Appends the records of the text to `records`.
+void importJson(QStringView text, const CodePage &page, const QString &source,
+                QByteArray &records);
 QByteArray exportJson(QByteArrayView records, const CodePage &page);
 
 } // namespace qle::interchange

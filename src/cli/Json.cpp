@@ -35,8 +35,7 @@ class JsonReader {
 public:
     JsonReader(QStringView text, const QString &source) : m_text(text), m_source(source) {}
 
-    QByteArray read(const CodePage &page) {
-        QByteArray records;
+    void read(const CodePage &page, QByteArray &records) {
         expect('[', "the text must be a JSON array");
         if (!closes(']')) {
             qsizetype element = 0;
@@ -47,7 +46,6 @@ public:
         skipSpace();
         if (peek() >= 0)
             fail(QStringLiteral("text after the end of the array"));
-        return records;
     }
 
 private:
@@ -305,8 +303,9 @@ QByteArray exportJson(QByteArrayView records, const CodePage &page) {
     return bytes;
 }
 
-QByteArray importJson(QStringView text, const CodePage &page, const QString &source) {
-    return JsonReader(text, source).read(page);
+void importJson(QStringView text, const CodePage &page, const QString &source,
+                QByteArray &records) {
+    JsonReader(text, source).read(page, records);
 }
 
 } // namespace qle::interchange
