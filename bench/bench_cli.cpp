@@ -30,6 +30,9 @@ constexpr int kRecords = 1000000;
 struct Run {
     double seconds = -1; // -1 when the program failed
     double peakMiB = 0;
+    // The processor time it took (user and system), which other programs sharing the machine's
+    // cores do not lengthen as they lengthen the time on the clock.
+    double cpuSeconds = 0;
 };
 
 // Runs the program with standard output to `out` (or /dev/null) and takes its time and its peak
@@ -59,7 +62,11 @@ Run runOnce(const QString &program, const QStringList &args, const QString &out)
     if (pid < 0 || ::wait4(pid, &status, 0, &usage) != pid || !WIFEXITED(status) ||
         WEXITSTATUS(status) != 0)
         return {};
-    return {double(timer.nsecsElapsed()) / 1e9, double(usage.ru_maxrss) / 1024};
+    const auto seconds = [](const timeval &t) {
+        return double(t.tv_sec) + double(t.tv_usec) / 1e6;
+    };
+    return {double(timer.nsecsElapsed()) / 1e9, double(usage.ru_maxrss) / 1024,
+            seconds(usage.ru_utime) + seconds(usage.ru_stime)};
 }
 
 Run timeRuns(const QString &program, const QStringList &args, const QString &out = {}) {
@@ -70,6 +77,8 @@ Run timeRuns(const QString &program, const QStringList &args, const QString &out
             return {};
         if (best.seconds < 0 || r.seconds < best.seconds)
             best.seconds = r.seconds;
+        if (run == 0 || r.cpuSeconds < best.cpuSeconds)
+            best.cpuSeconds = r.cpuSeconds;
         best.peakMiB = std::max(best.peakMiB, r.peakMiB);
     }
     return best;

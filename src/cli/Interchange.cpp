@@ -5,6 +5,7 @@
 
 #include "format/Record.h"
 #include "missionlist/MissionList.h"
+#include "platform/Process.h"
 #include "platform/SysUtils.h"
 #include "text/DelimitedText.h"
 
@@ -70,6 +71,7 @@ QByteArray csvText(QByteArrayView records, const CodePage &page, QChar separator
     QByteArray bytes;
     // Texts in a real file are shorter than their fields: the file's size is usually enough.
     bytes.reserve(records.size() + 64);
+    preferLargePages(bytes.data(), bytes.capacity());
     // The text is encoded a block of rows at a time, which stays in the processor's cache, rather
     // than kept whole twice.
     constexpr qsizetype kBlock = 4096 * kRecordSize;
@@ -94,8 +96,7 @@ QByteArray csvText(QByteArrayView records, const CodePage &page, QChar separator
 // Lines may end in CRLF, LF or CR; line numbers count them all, so a message points where an
 // editor shows the line. The separator is the one the header uses: a comma, or as spreadsheets
 // write in other locales a semicolon or a tab.
-void importCsv(QStringView text, const CodePage &page, const QString &source,
-               QByteArray &records) {
+void importCsv(QStringView text, const CodePage &page, const QString &source, QByteArray &records) {
     DelimitedReader reader(text, {QStringLiteral(",;\t"), true});
     DelimitedRow row;
     const auto readRow = [&] {
@@ -191,6 +192,7 @@ QByteArray importMissions(QStringView text, InterchangeFormat format, const Code
                                ? text.count(u'{')
                                : text.count(u'\n') + text.count(u'\r') + 1;
     records.reserve(std::min<qint64>(most, kMaxFileSize / kRecordSize + 1) * kRecordSize);
+    preferLargePages(records.data(), records.capacity());
     if (format == InterchangeFormat::Json)
         interchange::importJson(text, page, source, records);
     else

@@ -2,6 +2,7 @@
 #include "Messages.h"
 
 #include "format/Record.h"
+#include "platform/Process.h"
 
 namespace qle::interchange {
 
@@ -278,6 +279,7 @@ private:
 QByteArray exportJson(QByteArrayView records, const CodePage &page) {
     QByteArray bytes;
     bytes.reserve(records.size() * 3 / 2);
+    preferLargePages(bytes.data(), bytes.capacity());
     // A block of records at a time, encoded while it is in the processor's cache.
     QString out;
     const auto flush = [&] {

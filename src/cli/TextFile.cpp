@@ -6,6 +6,7 @@
 #include "format/Record.h"
 #include "platform/FileIO.h"
 #include "platform/Paths.h"
+#include "platform/Process.h"
 #include "platform/SysUtils.h"
 
 #include <QList>
@@ -80,11 +81,21 @@ bool meantAsUtf8(QStringView text, const CodePage &page) {
     return !foreign;
 }
 
+// The text in UTF-16, in memory advised as large pages before it is written.
+QString decodeLarge(QByteArrayView bytes, QStringDecoder decoder) {
+    QString text;
+    text.resize(decoder.requiredSpace(bytes.size()));
+    preferLargePages(text.data(), text.size() * qint64(sizeof(QChar)));
+    text.truncate(decoder.appendToBuffer(text.data(), bytes) - text.constData());
+    return text;
+}
+
 QString decodeUtf8Strictly(QByteArrayView bytes, const CodePage &page, const QString &source) {
     if (!bytes.isValidUtf8())
         refuse(source, lineAt(bytes, scanUtf8(bytes, page).firstInvalid),
                QStringLiteral("not valid UTF-8"));
-    return decodeUtf8(bytes);
+    return decodeLarge(
+        bytes, QStringDecoder(QStringDecoder::Utf8, QStringDecoder::Flag::ConvertInitialBom));
 }
 
 QString decodeUtf16(QByteArrayView bytes, bool little, const QString &source) {
@@ -113,9 +124,9 @@ QString decodeUtf16(QByteArrayView bytes, bool little, const QString &source) {
             read[i] = unit(i);
         refuse(source, lineAt(read, bad), QStringLiteral("not valid UTF-16"));
     }
-    QStringDecoder decoder(little ? QStringConverter::Utf16LE : QStringConverter::Utf16BE,
-                           QStringConverter::Flag::ConvertInitialBom);
-    return decoder.decode(bytes);
+    return decodeLarge(
+        bytes, QStringDecoder(little ? QStringConverter::Utf16LE : QStringConverter::Utf16BE,
+                              QStringConverter::Flag::ConvertInitialBom));
 }
 
 QString undefinedByteText(unsigned char byte, const CodePage &page) {
@@ -149,6 +160,7 @@ QByteArray readText(const QString &path, const QString &source) {
     for (qsizetype room = regular ? qsizetype(st.st_size) + 1 : 1 << 16;;
          room = std::min<qsizetype>(2 * room, 64 << 20)) {
         bytes.resize(size + room);
+        preferLargePages(bytes.data() + size, room);
         const qint64 got = readFully(fd, bytes.data() + size, room);
         size += got;
         if (size > kMaxTextSize)
@@ -186,7 +198,8 @@ QString decodeText(QByteArrayView bytes, TextEncoding encoding, const CodePage &
         break;
     }
     if (bytes.isValidUtf8()) {
-        QString text = decodeUtf8(bytes);
+        QString text = decodeLarge(
+            bytes, QStringDecoder(QStringDecoder::Utf8, QStringDecoder::Flag::ConvertInitialBom));
         if (meantAsUtf8(text, page))
             return text;
     } else if (const Utf8Scan scan = scanUtf8(bytes, page); scan.storableLetter) {
