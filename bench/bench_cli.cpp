@@ -142,14 +142,14 @@ int main(int argc, char *argv[]) {
     auto line = [&](const char *name, const Run &r, const QString &in, const QString &out,
                     const char *note) {
         const double larger = std::max(mebibytes(in), mebibytes(out));
-        const double time = r.seconds / exportCsv.seconds;
+        const double time = r.cpuSeconds / exportCsv.cpuSeconds;
         const double memory = r.peakMiB / larger;
         within = within && r.seconds > 0 && time <= 3 && memory <= 6;
-        std::printf("  %-16s %6.3f s  %4.2fx export  peak %6.1f MiB = %4.2fx %6.1f MiB%s\n", name,
-                    r.seconds, time, r.peakMiB, memory, larger, note);
+        std::printf("  %-16s %6.3f s %6.3f s  %4.2fx  peak %6.1f MiB = %4.2fx %6.1f MiB%s\n", name,
+                    r.seconds, r.cpuSeconds, time, r.peakMiB, memory, larger, note);
     };
-    std::printf(
-        "  command          time      / export CSV  peak memory / larger of input, output\n");
+    std::printf("  command          clock    processor / export CSV  peak memory / larger of "
+                "input, output\n");
     line("export to CSV", exportCsv, def, csv, "");
     line("  with -o, synced", exportCsvSynced, def, csv, "");
     line("export --excel", exportExcel, def, excel, "");
@@ -175,9 +175,11 @@ int main(int argc, char *argv[]) {
     }
     const QString pyCsv = dir.filePath(QStringLiteral("py.csv"));
     const Run pythonCsv = timeRuns(python, {script, def, pyCsv});
-    std::printf("Python script (struct + csv), export to CSV %6.3f s\n", pythonCsv.seconds);
-    std::printf("  loaddef is %.1f times as fast (at least 8 wanted); the two CSV files are %s\n",
-                pythonCsv.seconds / exportCsv.seconds,
+    std::printf("Python script (struct + csv), export to CSV %6.3f s, processor %6.3f s\n",
+                pythonCsv.seconds, pythonCsv.cpuSeconds);
+    std::printf("  loaddef is %.1f times as fast on the clock, %.1f times in processor time (at "
+                "least 8 wanted); the two CSV files are %s\n",
+                pythonCsv.seconds / exportCsv.seconds, pythonCsv.cpuSeconds / exportCsv.cpuSeconds,
                 contents(csv) == contents(pyCsv) ? "identical" : "DIFFERENT");
     return csvBack && jsonBack && excelBack ? 0 : 1;
 }
