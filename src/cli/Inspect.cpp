@@ -4,6 +4,7 @@
 #include "Messages.h"
 
 #include "format/Record.h"
+#include "platform/Process.h"
 
 #include <QRegularExpression>
 #include <QString>
@@ -20,6 +21,11 @@ constexpr FieldLayout kTexts[] = {kNameField, kFilenameField};
 // Output made a line at a time: room for the longest line, written through a pointer.
 class Lines {
 public:
+    // Room for about `size` bytes, which costs nothing until it is written.
+    explicit Lines(qsizetype size) {
+        m_bytes.resize(size);
+        preferLargePages(m_bytes.data(), size);
+    }
     char *room(qsizetype size) {
         if (m_used + size > m_bytes.size())
             m_bytes.resize(std::max(2 * m_bytes.size(), m_used + size));
@@ -201,7 +207,7 @@ QStringList spreadsheetFindings(QByteArrayView file, const CodePage &page, bool 
 
 QByteArray showMissions(QByteArrayView file, const CodePage &page, ShowForm form) {
     ShownBytes shown = shownBytes(page, form);
-    Lines out;
+    Lines out(file.size() / kRecordSize * 96 + 1024);
     const qsizetype count = file.size() / kRecordSize;
     // The widest field, for a row of up to 32 bytes of four characters each.
     constexpr qsizetype kMaxLine = 24 + 2 * kTextFieldSize * 4 + 32;

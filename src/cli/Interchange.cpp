@@ -15,6 +15,24 @@ namespace qle {
 
 namespace interchange {
 
+// The number's digits, written into `out` without a string of their own.
+QStringView decimal(quint32 value, char16_t (&out)[16]) {
+    char16_t *end = out + 16, *p = end;
+    do {
+        *--p = char16_t(u'0' + value % 10);
+        value /= 10;
+    } while (value != 0);
+    return QStringView(p, end - p);
+}
+
+// Appends the block's encoded text to `bytes`, and empties it.
+void encodeInto(QByteArray &bytes, QString &block, QStringEncoder &encoder) {
+    const qsizetype used = bytes.size();
+    bytes.resize(used + encoder.requiredSpace(block.size()));
+    bytes.truncate(encoder.appendToBuffer(bytes.data() + used, block) - bytes.constData());
+    block.resize(0);
+}
+
 void appendRecord(QByteArray &records, const std::array<QStringView, 3> &texts,
                   const CodePage &page, const FieldWhere &where) {
     if (records.size() + kRecordSize > kMaxFileSize)
@@ -45,32 +63,17 @@ void raiseAt(const QString &where, const QString &message) {
 
 namespace {
 
+using interchange::decimal;
+using interchange::encodeInto;
 using interchange::kFieldNames;
 using interchange::raiseAt;
-
-// The number's digits, written into `out` without a string of their own.
-QStringView decimal(quint32 value, char16_t (&out)[16]) {
-    char16_t *end = out + 16, *p = end;
-    do {
-        *--p = char16_t(u'0' + value % 10);
-        value /= 10;
-    } while (value != 0);
-    return QStringView(p, end - p);
-}
-
-// Appends the block's encoded text to `bytes`, and empties it.
-void encodeInto(QByteArray &bytes, QString &block, QStringEncoder &encoder) {
-    const qsizetype used = bytes.size();
-    bytes.resize(used + encoder.requiredSpace(block.size()));
-    bytes.truncate(encoder.appendToBuffer(bytes.data() + used, block) - bytes.constData());
-    block.resize(0);
-}
 
 QByteArray csvText(QByteArrayView records, const CodePage &page, QChar separator,
                    QStringView lineEnd, QStringEncoder encoder) {
     QByteArray bytes;
-    // Texts in a real file are shorter than their fields: the file's size is usually enough.
-    bytes.reserve(records.size() + 64);
+    // Texts in a real file are shorter than their fields: the file's size is usually enough, twice
+    // that in UTF-16.
+    bytes.reserve((records.size() + 64) * (separator == u'\t' ? 2 : 1));
     preferLargePages(bytes.data(), bytes.capacity());
     // The text is encoded a block of rows at a time, which stays in the processor's cache, rather
     // than kept whole twice.
@@ -188,8 +191,9 @@ QByteArray importMissions(QStringView text, InterchangeFormat format, const Code
     QByteArray records;
     // Room for as many records as the text has lines or objects, so that the list is never copied
     // as it grows; room not filled costs no memory.
+    constexpr qsizetype kShortestJson = sizeof "{\"name\":\"\",\"filename\":\"\",\"textid\":0}" - 1;
     const qsizetype most = format == InterchangeFormat::Json
-                               ? text.count(u'{')
+                               ? text.size() / kShortestJson + 1
                                : text.count(u'\n') + text.count(u'\r') + 1;
     records.reserve(std::min<qint64>(most, kMaxFileSize / kRecordSize + 1) * kRecordSize);
     preferLargePages(records.data(), records.capacity());

@@ -6,6 +6,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringEncoder>
 #include <QStringView>
 
 #include <array>
@@ -13,7 +14,8 @@
 
 namespace qle::interchange {
 
-inline constexpr const char *kFieldNames[] = {"name", "filename", "textid"};
+inline constexpr QLatin1StringView kFieldNames[] = {
+    QLatin1StringView("name"), QLatin1StringView("filename"), QLatin1StringView("textid")};
 
 // Where a record's problem is: `cell` 0 to 2 adds the field's name, -1 names the record only.
 // "in.csv:5: name" or "in.json:12: element 5, name".
@@ -26,9 +28,14 @@ void appendRecord(QByteArray &records, const std::array<QStringView, 3> &texts,
 
 [[noreturn]] void raiseAt(const QString &where, const QString &message);
 
+// The number's digits, written into `out` without a string of their own.
+QStringView decimal(quint32 value, char16_t (&out)[16]);
+
+// Appends the block's encoded text to `bytes`, and empties it.
+void encodeInto(QByteArray &bytes, QString &block, QStringEncoder &encoder);
+
 // Appends the records of the text to `records`.
-void importJson(QStringView text, const CodePage &page, const QString &source,
-                QByteArray &records);
+void importJson(QStringView text, const CodePage &page, const QString &source, QByteArray &records);
 QByteArray exportJson(QByteArrayView records, const CodePage &page);
 
 } // namespace qle::interchange

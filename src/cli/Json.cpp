@@ -127,13 +127,14 @@ private:
             raiseAt(place(m_elementLine, -1), QStringLiteral("expected an object"));
         ++m_pos;
         bool seen[3] = {false, false, false};
-        QString key;
+        // The strings are used again from element to element, so that they allocate nothing.
+        QString &key = m_key;
         if (!closes('}')) {
             do {
                 skipSpace();
                 if (peek() != '"')
                     fail(QStringLiteral("expected a field name in quotes"));
-                key.clear();
+                key.resize(0);
                 readString(key);
                 int field = -1;
                 for (int i = 0; i < 3; ++i)
@@ -148,7 +149,7 @@ private:
                 skipSpace();
                 m_field = field;
                 m_fieldLines[field] = m_line;
-                m_texts[field].clear();
+                m_texts[field].resize(0);
                 readValue(field, m_texts[field]);
                 m_field = -1;
             } while (another('}', "expected \",\" or \"}\" in an object"));
@@ -268,6 +269,7 @@ private:
     qsizetype m_pos = 0;
     qsizetype m_line = 1;
     QString m_texts[3];
+    QString m_key;
     qsizetype m_element = 0;
     qsizetype m_elementLine = 1;
     qsizetype m_fieldLines[3] = {};
@@ -282,12 +284,10 @@ QByteArray exportJson(QByteArrayView records, const CodePage &page) {
     preferLargePages(bytes.data(), bytes.capacity());
     // A block of records at a time, encoded while it is in the processor's cache.
     QString out;
-    const auto flush = [&] {
-        bytes += out.toUtf8();
-        out.resize(0);
-    };
+    QStringEncoder utf8(QStringConverter::Utf8);
+    const auto flush = [&] { encodeInto(bytes, out, utf8); };
     out += records.isEmpty() ? u"[" : u"[\n";
-    char16_t text[kTextFieldSize];
+    char16_t text[kTextFieldSize], digits[16];
     for (qsizetype at = 0; at < records.size(); at += kRecordSize) {
         const char *r = records.data() + at;
         out += u"  {\"name\": ";
@@ -295,7 +295,7 @@ QByteArray exportJson(QByteArrayView records, const CodePage &page) {
         out += u", \"filename\": ";
         appendString(out, page.decode(textFieldBytes(r, kFilenameField), text));
         out += u", \"textid\": ";
-        out += QString::number(decodeTextid(r + kTextidField.offset));
+        out += decimal(decodeTextid(r + kTextidField.offset), digits);
         out += at + kRecordSize == records.size() ? u"}\n" : u"},\n";
         if (out.size() > (1 << 18))
             flush();
