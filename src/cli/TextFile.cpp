@@ -169,7 +169,6 @@ QByteArray readText(const QString &path, const QString &source) {
             break;
     }
     bytes.truncate(size);
-    bytes.squeeze();
     file.close();
     return bytes;
 }
@@ -217,21 +216,6 @@ QString decodeText(QByteArrayView bytes, TextEncoding encoding, const CodePage &
     if (onCodePage)
         onCodePage();
     return page.decode(bytes);
-}
-
-std::pair<qsizetype, qsizetype> utf8Position(QByteArrayView text, qsizetype offset) {
-    offset = std::min(offset, text.size());
-    qsizetype lineStart = 0;
-    for (qsizetype i = offset; i > 0; --i)
-        if (text[i - 1] == '\n' || text[i - 1] == '\r') {
-            lineStart = i;
-            break;
-        }
-    qsizetype column = 1;
-    for (qsizetype i = lineStart; i < offset; ++i)
-        if ((static_cast<unsigned char>(text[i]) & 0xC0) != 0x80)
-            ++column;
-    return {lineAt(text, offset), column};
 }
 
 } // namespace qle

@@ -39,8 +39,4 @@ struct TextEncoding {
 QString decodeText(QByteArrayView bytes, TextEncoding encoding, const CodePage &page,
                    const QString &source, const std::function<void()> &onCodePage);
 
-// The line (from 1) and column (from 1, in characters) of a byte of UTF-8 text; CR LF, LF and CR
-// each end a line.
-std::pair<qsizetype, qsizetype> utf8Position(QByteArrayView text, qsizetype offset);
-
 } // namespace qle

@@ -278,8 +278,8 @@ int run(const QStringList &arguments) {
     const QCommandLineOption encodingOption(
         QStringLiteral("encoding"),
         QStringLiteral("For import: the text's encoding (UTF-8, UTF-16LE, UTF-16BE or a "
-                       "single-byte code page). When not given, a byte order mark says, else "
-                       "UTF-8, else the code page of --codepage."),
+                       "single-byte code page). When not given, a byte order mark says, else the "
+                       "whole text: UTF-8, or the code page of --codepage."),
         QStringLiteral("NAME"));
     const QCommandLineOption excelOption(
         QStringLiteral("excel"),
