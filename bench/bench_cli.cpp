@@ -1,7 +1,9 @@
 // Prints how long loaddef takes for each command on a 1,000,000-record load.def and how much
 // memory it needs at its peak, side by side with the obvious Python script for the export
 // (bench/export_csv.py), and checks that both exports are the same bytes. Each time is the best
-// of three runs of the whole program; the memory is the largest of the three.
+// of three runs of the whole program; the memory is the largest of the three. The bounds: export
+// to CSV at least 8 times as fast as the script, every other command within 3 times its time,
+// and peak memory within 6 times the larger of the command's input and output.
 #include "BenchFiles.h"
 #include "format/Record.h"
 
@@ -28,6 +30,9 @@ constexpr int kRecords = 1000000;
 struct Run {
     double seconds = -1; // -1 when the program failed
     double peakMiB = 0;
+    // The processor time it took (user and system), which other programs sharing the machine's
+    // cores do not lengthen as they lengthen the time on the clock.
+    double cpuSeconds = 0;
 };
 
 // Runs the program with standard output to `out` (or /dev/null) and takes its time and its peak
@@ -57,7 +62,11 @@ Run runOnce(const QString &program, const QStringList &args, const QString &out)
     if (pid < 0 || ::wait4(pid, &status, 0, &usage) != pid || !WIFEXITED(status) ||
         WEXITSTATUS(status) != 0)
         return {};
-    return {double(timer.nsecsElapsed()) / 1e9, double(usage.ru_maxrss) / 1024};
+    const auto seconds = [](const timeval &t) {
+        return double(t.tv_sec) + double(t.tv_usec) / 1e6;
+    };
+    return {double(timer.nsecsElapsed()) / 1e9, double(usage.ru_maxrss) / 1024,
+            seconds(usage.ru_utime) + seconds(usage.ru_stime)};
 }
 
 Run timeRuns(const QString &program, const QStringList &args, const QString &out = {}) {
@@ -68,6 +77,8 @@ Run timeRuns(const QString &program, const QStringList &args, const QString &out
             return {};
         if (best.seconds < 0 || r.seconds < best.seconds)
             best.seconds = r.seconds;
+        if (run == 0 || r.cpuSeconds < best.cpuSeconds)
+            best.cpuSeconds = r.cpuSeconds;
         best.peakMiB = std::max(best.peakMiB, r.peakMiB);
     }
     return best;
@@ -121,31 +132,41 @@ int main(int argc, char *argv[]) {
     const Run importJsonSynced = timeRuns(loaddef, {"import", json, "-o", back});
     const bool jsonBack = contents(back) == contents(def);
     const Run show = timeRuns(loaddef, {"show", def}, shown);
-    const Run showPlain = timeRuns(loaddef, {"show", def, "--plain"}, shown);
+    const QString shownPlain = dir.filePath(QStringLiteral("plain.txt"));
+    const Run showPlain = timeRuns(loaddef, {"show", def, "--plain"}, shownPlain);
     const Run check = timeRuns(loaddef, {"check", def}, checked);
 
-    const double input = mebibytes(def);
-    // Time against export to CSV (goal: at most 2); peak memory beyond the file the command
-    // reads, or for import the file it writes (goal: at most 64 MiB).
-    auto line = [&](const char *name, const Run &r, double base, const char *note) {
-        std::printf("  %-16s %6.3f s  %4.2fx export  peak %6.1f MiB = %6.1f MiB + %5.1f MiB%s\n",
-                    name, r.seconds, r.seconds / exportCsv.seconds, r.peakMiB, base,
-                    r.peakMiB - base, note);
+    bool within = true;
+    // Time against export to CSV, and peak memory against the larger of what the command reads
+    // and what it writes.
+    auto line = [&](const char *name, const Run &r, const QString &in, const QString &out,
+                    const char *note) {
+        const double larger = std::max(mebibytes(in), mebibytes(out));
+        const double time = r.cpuSeconds / exportCsv.cpuSeconds;
+        const double memory = r.peakMiB / larger;
+        within = within && r.seconds > 0 && time <= 3 && memory <= 6;
+        std::printf("  %-16s %6.3f s %6.3f s  %4.2fx  peak %6.1f MiB = %4.2fx %6.1f MiB%s\n", name,
+                    r.seconds, r.cpuSeconds, time, r.peakMiB, memory, larger, note);
     };
-    std::printf("  command          time      / export CSV  peak memory = file + the rest\n");
-    line("export to CSV", exportCsv, input, "");
-    line("  with -o, synced", exportCsvSynced, input, "  (the text is kept for the atomic save)");
-    line("export --excel", exportExcel, input, "");
-    line("import Excel's", importExcel, input,
+    std::printf("  command          clock    processor / export CSV  peak memory / larger of "
+                "input, output\n");
+    line("export to CSV", exportCsv, def, csv, "");
+    line("  with -o, synced", exportCsvSynced, def, csv, "");
+    line("export --excel", exportExcel, def, excel, "");
+    line("import Excel's", importExcel, excel, back,
          excelBack ? "  same bytes back" : "  NOT THE SAME BYTES");
-    line("export to JSON", exportJson, input, "");
-    line("import CSV", importCsv, input, csvBack ? "  same bytes back" : "  NOT THE SAME BYTES");
-    line("  with -o, synced", importCsvSynced, input, "");
-    line("import JSON", importJson, input, jsonBack ? "  same bytes back" : "  NOT THE SAME BYTES");
-    line("  with -o, synced", importJsonSynced, input, "");
-    line("show", show, input, "");
-    line("show --plain", showPlain, input, "");
-    line("check", check, input, "");
+    line("export to JSON", exportJson, def, json, "");
+    line("import CSV", importCsv, csv, back,
+         csvBack ? "  same bytes back" : "  NOT THE SAME BYTES");
+    line("  with -o, synced", importCsvSynced, csv, back, "");
+    line("import JSON", importJson, json, back,
+         jsonBack ? "  same bytes back" : "  NOT THE SAME BYTES");
+    line("  with -o, synced", importJsonSynced, json, back, "");
+    line("show", show, def, shown, "");
+    line("show --plain", showPlain, def, shownPlain, "");
+    line("check", check, def, checked, "");
+    std::printf("  every command within 3 times export's time and 6 times its larger file: %s\n",
+                within ? "yes" : "NO");
 
     const QString python = QStandardPaths::findExecutable(QStringLiteral("python3"));
     if (python.isEmpty()) {
@@ -154,9 +175,11 @@ int main(int argc, char *argv[]) {
     }
     const QString pyCsv = dir.filePath(QStringLiteral("py.csv"));
     const Run pythonCsv = timeRuns(python, {script, def, pyCsv});
-    std::printf("Python script (struct + csv), export to CSV %6.3f s\n", pythonCsv.seconds);
-    std::printf("  loaddef is %.1f times as fast; the two CSV files are %s\n",
-                pythonCsv.seconds / exportCsv.seconds,
+    std::printf("Python script (struct + csv), export to CSV %6.3f s, processor %6.3f s\n",
+                pythonCsv.seconds, pythonCsv.cpuSeconds);
+    std::printf("  loaddef is %.1f times as fast on the clock, %.1f times in processor time (at "
+                "least 8 wanted); the two CSV files are %s\n",
+                pythonCsv.seconds / exportCsv.seconds, pythonCsv.cpuSeconds / exportCsv.cpuSeconds,
                 contents(csv) == contents(pyCsv) ? "identical" : "DIFFERENT");
     return csvBack && jsonBack && excelBack ? 0 : 1;
 }

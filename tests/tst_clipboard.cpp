@@ -1,6 +1,7 @@
 // Rows to and from other programs through the real X clipboard: what the editor copies is what
 // xclip reads, and what xclip offers (text as spreadsheets and text editors put it there) pastes.
-// Run under Xvfb.
+// Run under Xvfb. How the text is split into rows and cells, and every message a paste gives, is
+// tst_sheettext's.
 #include "EditorWindows.h"
 #include "MissionModel.h"
 #include "MissionView.h"
@@ -207,16 +208,9 @@ void TestClipboard::copyGivesOtherProgramsSpreadsheetText_data() {
 
     const RowTexts plain = numbered(4);
     // clang-format off
-    QTest::newRow("scattered rows, in list order")
-        << plain << QList<int>{1, 3} << QByteArray("m1\tm1.tga\t1\nm3\tm3.tga\t3\n");
-    QTest::newRow("letters of the code page as UTF-8")
-        << RowTexts{u"m03_Łódź_noc|łódź.tga|4294967295"_qs} << QList<int>{0}
-        << QByteArray("m03_\xc5\x81\xc3\xb3" "d\xc5\xba_noc\t\xc5\x82\xc3\xb3" "d\xc5\xba.tga\t4294967295\n");
     QTest::newRow("a quote, a tab and a line break quoted")
         << RowTexts{u"say \"hi\"|a\tb.tga|7"_qs, u"two\nlines|\"|8"_qs} << QList<int>{0, 1}
         << QByteArray("\"say \"\"hi\"\"\"\t\"a\tb.tga\"\t7\n\"two\nlines\"\t\"\"\"\"\t8\n");
-    QTest::newRow("empty cells")
-        << RowTexts{u"||"_qs} << QList<int>{0} << QByteArray("\t\t\n");
     QTest::newRow("nothing selected keeps the clipboard")
         << plain << QList<int>{} << QByteArray("kept");
     // clang-format on
@@ -257,39 +251,9 @@ void TestClipboard::pasteTakesSpreadsheetText_data() {
     QTest::addColumn<RowTexts>("pasted");
 
     // clang-format off
-    QTest::newRow("CR LF and a trailing empty line, as Excel and Calc give it")
-        << QByteArray("a\ta.tga\t1\r\nb\tb.tga\t2\r\n\r\n") << RowTexts{"a|a.tga|1", "b|b.tga|2"};
-    QTest::newRow("LF, the last line without its end")
-        << QByteArray("a\ta.tga\t1\nb\tb.tga\t2") << RowTexts{"a|a.tga|1", "b|b.tga|2"};
     QTest::newRow("quoted cells with quotes, a tab and a line break")
         << QByteArray("\"say \"\"hi\"\"\"\t\"a\tb.tga\"\t7\r\n\"two\r\nlines\"\t\"\"\"\"\t8\r\n")
         << RowTexts{"say \"hi\"|a\tb.tga|7", "two\r\nlines|\"|8"};
-    QTest::newRow("a quote inside a plain cell, and one never closed")
-        << QByteArray("5\" disk\tx.tga\t1\n\"open\tx.tga\t2\n")
-        << RowTexts{"5\" disk|x.tga|1", "\"open|x.tga|2"};
-    QTest::newRow("names only")
-        << QByteArray("a\nb\n") << RowTexts{"a||", "b||"};
-    QTest::newRow("names and file names")
-        << QByteArray("a\ta.tga\r\n") << RowTexts{"a|a.tga|"};
-    QTest::newRow("trailing empty cells")
-        << QByteArray("a\ta.tga\t1\t\t\r\nb\t\t\t\r\n") << RowTexts{"a|a.tga|1", "b||"};
-    QTest::newRow("spaces around a text ID dropped, an empty one kept")
-        << QByteArray("a\ta.tga\t 42 \nb\tb.tga\t\n") << RowTexts{"a|a.tga|42", "b|b.tga|"};
-    QTest::newRow("an empty line between rows is a row")
-        << QByteArray("a\n\nb\n") << RowTexts{"a||", "||", "b||"};
-    QTest::newRow("letters of the code page")
-        << QByteArray("m03_\xc5\x81\xc3\xb3" "d\xc5\xba\t\xc5\x82.tga\t4294967295\n")
-        << RowTexts{u"m03_Łódź|ł.tga|4294967295"_qs};
-    QTest::newRow("loaddef's header")
-        << QByteArray("name\tfilename\ttextid\r\na\ta.tga\t1\r\n") << RowTexts{"a|a.tga|1"};
-    QTest::newRow("the list's captions")
-        << QByteArray("Internal mission name\tFile name (TGA)\t# Text ID\na\ta.tga\t1\n")
-        << RowTexts{"a|a.tga|1"};
-    QTest::newRow("the list's Polish captions, two of them")
-        << QByteArray("Wewn\xc4\x99trzna nazwa misji\tNazwa pliku (TGA)\na\ta.tga\n")
-        << RowTexts{"a|a.tga|"};
-    QTest::newRow("a header only on the first line")
-        << QByteArray("a\nname\n") << RowTexts{"a||", "name||"};
     // clang-format on
 }
 
@@ -308,9 +272,7 @@ void TestClipboard::pastedRowsFollowSelection_data() {
     QTest::addColumn<int>("first");
 
     QTest::newRow("none: at the end") << QList<int>{} << 300;
-    QTest::newRow("after the one selected") << QList<int>{1} << 2;
     QTest::newRow("after the last of several") << QList<int>{0, 150} << 151;
-    QTest::newRow("after the last row") << QList<int>{299} << 300;
 }
 
 void TestClipboard::pastedRowsFollowSelection() {
@@ -350,39 +312,13 @@ void TestClipboard::badPasteChangesNothing_data() {
     QTest::addColumn<QByteArray>("offered");
     QTest::addColumn<QString>("message");
 
-    const QByteArray longName(33, 'n');
-    const QString shownName = QString(32, u'n') + u'…';
     // clang-format off
     QTest::newRow("a text ID with a letter, after good lines")
         << false << QByteArray("a\ta.tga\t1\nb\tb.tga\t2\nc\tc.tga\t12a\n")
         << "Line 3, text ID: '12a' is not a number of up to ten digits.";
-    QTest::newRow("eleven digits")
-        << false << QByteArray("a\ta.tga\t12345678901\n")
-        << "Line 1, text ID: '12345678901' is not a number of up to ten digits.";
-    QTest::newRow("a name of 33 characters")
-        << false << "x\r\n" + longName + "\ta.tga\t1\r\n"
-        << "Line 2, mission name: '" + shownName + "' is longer than 32 characters.";
-    QTest::newRow("a character the code page lacks")
-        << false << QByteArray("a\t\xe6\x97\xa5.tga\t1\n")
-        << u"Line 1, file name: '日' cannot be stored in a load.def."_qs;
-    QTest::newRow("four cells")
-        << false << QByteArray("a\ta.tga\t1\n\tb\tb.tga\t2\n")
-        << "Line 2: more than three cells.";
-    QTest::newRow("lines counted across a quoted line break")
-        << false << QByteArray("\"two\r\nlines\"\ta.tga\t1\r\nc\tc.tga\tx\r\nd\td.tga\ty\r\n")
-        << "Line 3, text ID: 'x' is not a number of up to ten digits.";
     QTest::newRow("in Polish: a text ID")
         << true << QByteArray("a\ta.tga\t1\nb\tb.tga\t2\nc\tc.tga\t12a\n")
         << u"Wiersz 3, text ID: '12a' nie jest liczbą o najwyżej dziesięciu cyfrach."_qs;
-    QTest::newRow("in Polish: a long name")
-        << true << longName + "\ta.tga\t1\n"
-        << u"Wiersz 1, nazwa misji: '"_qs + shownName + u"' ma więcej niż 32 znaki."_qs;
-    QTest::newRow("in Polish: a character the code page lacks")
-        << true << QByteArray("a\t\xe6\x97\xa5.tga\t1\n")
-        << u"Wiersz 1, nazwa pliku: Znaku '日' nie można zapisać w load.def."_qs;
-    QTest::newRow("in Polish: four cells")
-        << true << QByteArray("a\ta.tga\t1\tx\n")
-        << u"Wiersz 1: więcej niż trzy komórki."_qs;
     // clang-format on
 }
 

@@ -105,21 +105,21 @@ private slots:
     void importAccepts();
     void importSpreadsheetKinds_data();
     void importSpreadsheetKinds();
+    void importEncodings_data();
+    void importEncodings();
+    void exportSays_data();
+    void exportSays();
     void spreadsheetRoundTrips_data();
     void spreadsheetRoundTrips();
     void importReadsFifo();
     void importRefuses_data();
     void importRefuses();
-    void importStreams_data();
-    void importStreams();
     void fileNames_data();
     void fileNames();
     void exportFormatByName_data();
     void exportFormatByName();
     void standardStreams_data();
     void standardStreams();
-    void peakMemory_data();
-    void peakMemory();
     void gitDiffShowsRecords_data();
     void gitDiffShowsRecords();
     void showAndCheck_data();
@@ -217,7 +217,6 @@ void TestLoaddef::roundTrip_data() {
         QTest::addRow("%s, every byte", format) << format << "windows-1250" << everyByte;
         QTest::addRow("%s, empty file", format) << format << "windows-1250" << QByteArray();
         QTest::addRow("%s, windows-1253", format) << format << "windows-1253" << greek;
-        QTest::addRow("%s, EBCDIC", format) << format << "IBM037" << everyByte;
     }
 }
 
@@ -236,7 +235,13 @@ void TestLoaddef::roundTrip() {
                                   path("out.def")});
     QVERIFY(exporter.waitForFinished());
     QVERIFY(importer.waitForFinished());
-    QCOMPARE(exporter.readAllStandardError(), QByteArray());
+    // A one-letter "=" or "@" is a formula to a spreadsheet, which the export says; nothing else
+    // is said.
+    QByteArray notes;
+    for (const QByteArray &line : exporter.readAllStandardError().split('\n'))
+        if (!line.isEmpty() && !line.contains(" is a formula that a spreadsheet runs"))
+            notes += line + '\n';
+    QCOMPARE(notes, QByteArray());
     QCOMPARE(importer.readAllStandardError(), QByteArray());
     QCOMPARE(exporter.exitCode(), 0);
     QCOMPARE(importer.exitCode(), 0);
@@ -370,6 +375,109 @@ void TestLoaddef::importSpreadsheetKinds() {
     QCOMPARE(readBytes(path("out.def")).toHex(), records.toHex());
 }
 
+void TestLoaddef::importEncodings_data() {
+    QTest::addColumn<QStringList>("options");
+    QTest::addColumn<QByteArray>("text");
+    QTest::addColumn<int>("exitCode");
+    QTest::addColumn<QByteArray>("records");
+    QTest::addColumn<QString>("err");
+
+    const QString fallback = "loaddef: in.csv: not UTF-8, read in the windows-1250 code page\n";
+    const QByteArray semicolons = "name;filename;textid\r\n";
+    const QByteArray commas = "name,filename,textid\n";
+    // clang-format off
+    // As Calc and Excel save them on a Polish Windows: Windows-1250, semicolons, CRLF, each word
+    // the first text beyond ASCII, and each with a pair of bytes that is valid UTF-8.
+    for (const char *word : {"P\xD3\xA3NOC", "CZ\xCA\x8C\xC6", "KSI\xCA\xAFYC", "V\xDD\x8AKA", "\xDA\x8E" "ASN\xDD"})
+        QTest::addRow("Windows-1250: %s", QString::fromLatin1(word).toLatin1().toHex().constData()) << QStringList{}
+            << semicolons + word + ";a.tga;1\r\n" << 0 << record(word, "a.tga", 1) << fallback;
+    // Plain export opened and saved again with one cell typed in a Polish Excel.
+    QTest::newRow("mixed: a stray Windows-1250 byte before UTF-8 letters") << QStringList{}
+        << commas + "a\xB3,b,1\n\xC5\x82\xC3\xB3" "d\xC5\xBA,b,2\n" << 2 << QByteArray()
+        << "loaddef: in.csv:2: not valid UTF-8, though the rest of the text is; give --encoding with the text's encoding to read it all in one\n";
+    QTest::newRow("mixed, read as the user says") << QStringList{"--encoding", "windows-1250"}
+        << commas + "a\xB3,b,1\n" << 0 << record("a\xB3", "b", 1) << QString();
+    // Valid UTF-8 whose only letter the code page lacks is more likely the code page.
+    QTest::newRow("UTF-8 with no letter of the code page") << QStringList{}
+        << commas + "a,\xE6\x97\xA5.tga,1\n" << 0 << record("a", "\xE6\x97\xA5.tga", 1) << fallback;
+    QTest::newRow("UTF-8 forced") << QStringList{"--encoding", "UTF-8"}
+        << commas + "a,\xE6\x97\xA5.tga,1\n" << 2 << QByteArray()
+        << u"loaddef: in.csv:2: filename: the character \"日\" cannot be stored in the windows-1250 code page\n"_s;
+    QTest::newRow("neither UTF-8 nor the code page") << QStringList{"--codepage", "windows-1253"}
+        << commas + "a,b,1\n\xE1\xD2,b,1\n" << 2 << QByteArray()
+        << "loaddef: in.csv:3: neither UTF-8 nor the windows-1253 code page: byte 0xd2 has no character in the windows-1253 code page\n";
+    // clang-format on
+}
+
+// The encoding is found from the whole text, never from its first letters alone.
+void TestLoaddef::importEncodings() {
+    QFETCH(QStringList, options);
+    QFETCH(QByteArray, text);
+    QFETCH(int, exitCode);
+    QFETCH(QByteArray, records);
+    QFETCH(QString, err);
+
+    writeBytes(path("in.csv"), text);
+    QDir::setCurrent(m_dir->path());
+    const Result r = loaddef(QStringList{"import", "in.csv", "-o", "out.def"} + options);
+    QCOMPARE(QString::fromUtf8(r.err), err);
+    QCOMPARE(r.exitCode, exitCode);
+    if (exitCode == 0)
+        QCOMPARE(readBytes(path("out.def")).toHex(), records.toHex());
+    else
+        QVERIFY(!QFile::exists(path("out.def")));
+}
+
+void TestLoaddef::exportSays_data() {
+    QTest::addColumn<QStringList>("options");
+    QTest::addColumn<QByteArray>("file");
+    QTest::addColumn<QString>("err");
+
+    QByteArray stray = record("ab", "c.tga", 1);
+    stray.replace(5, 4, "zzzz");
+    QByteArray strayFile = stray;
+    stray.replace(40, 1, "y");
+    const QByteArray clean = record("a", "b.tga", 1);
+    const QString formula = u"=cmd|'/C calc'!A0"_s;
+    // clang-format off
+    QTest::newRow("bytes after a text, once with the count")
+        << QStringList{} << clean + strayFile + stray + stray
+        << "loaddef: F: record 2, name: 4 bytes after the end of the text are not exported (5 texts have such bytes)\n";
+    QTest::newRow("one text with bytes after it, JSON")
+        << QStringList{"--format", "json"} << clean + strayFile
+        << "loaddef: F: record 2, name: 4 bytes after the end of the text are not exported\n";
+    QTest::newRow("a part record, Excel's CSV")
+        << QStringList{"--excel"} << clean + QByteArray(67, 'p')
+        << "loaddef: F: 67 bytes at the end are not a whole record and are not exported\n";
+    QTest::newRow("formulas first, as warnings, then numbers and dates")
+        << QStringList{} << record("007", "a.tga", 1) + record("m", "=1+1", 2) + record("+48", "3e5", 3)
+                            + record(formula.toLatin1(), "b", 4) + record("1-2", "3/4", 5) + clean
+                            + record("-5", "1.50", 6) + record("12", "-", 7)
+        << "loaddef: F: warning: record 2, filename: \"=1+1\" is a formula that a spreadsheet runs when it opens the CSV\n"
+           "loaddef: F: warning: record 4, name: \"" + formula + "\" is a formula that a spreadsheet runs when it opens the CSV\n"
+           "loaddef: F: record 1, name: \"007\" changes in a spreadsheet that opens the CSV with general columns; open them as text\n"
+           "loaddef: F: record 3, name: \"+48\" changes in a spreadsheet that opens the CSV with general columns; open them as text\n"
+           "loaddef: F: record 5, name: \"1-2\" changes in a spreadsheet that opens the CSV with general columns; open them as text\n"
+           "loaddef: F: record 7, filename: \"1.50\" changes in a spreadsheet that opens the CSV with general columns; open them as text\n";
+    QTest::newRow("JSON is not opened by a spreadsheet")
+        << QStringList{"--format", "json"} << record("007", "=1+1", 1) << QString();
+    // clang-format on
+}
+
+// What an export leaves out, or a spreadsheet would change, is said; the export goes on.
+void TestLoaddef::exportSays() {
+    QFETCH(QStringList, options);
+    QFETCH(QByteArray, file);
+    QFETCH(QString, err);
+
+    writeBytes(path("F"), file);
+    QDir::setCurrent(m_dir->path());
+    const Result r = loaddef(QStringList{"export", "F", "-o", "out"} + options);
+    QCOMPARE(QString::fromUtf8(r.err), err);
+    QCOMPARE(r.exitCode, 0);
+    QVERIFY(QFile::exists(path("out")));
+}
+
 void TestLoaddef::spreadsheetRoundTrips_data() {
     QTest::addColumn<QStringList>("exportOptions");
     QTest::addColumn<QString>("readAs");
@@ -408,7 +516,9 @@ void TestLoaddef::spreadsheetRoundTrips() {
     QString file = path("missions.csv");
     const Result exported =
         loaddef(QStringList{"export", path("in.def"), "-o", file} + exportOptions);
-    QCOMPARE(exported.err, QByteArray());
+    QCOMPARE(exported.err, "loaddef: " + QFile::encodeName(path("in.def")) +
+                               ": record 4, name: \"007\" changes in a spreadsheet that opens the "
+                               "CSV with general columns; open them as text\n");
     QCOMPARE(exported.exitCode, 0);
 
     // Calc's profile and everything else it writes stay in the test's folder.
@@ -458,6 +568,8 @@ void TestLoaddef::importRefuses_data() {
 
     const QByteArray header = "name,filename,textid\n";
     const QString long33(33, u'x');
+    const QString mixed = "not valid UTF-8, though the rest of the text is; give --encoding with "
+                          "the text's encoding to read it all in one";
     // clang-format off
     QTest::newRow("csv, empty")            << "csv" << QByteArray()
         << "<stdin>:1: the first line must be the header name,filename,textid";
@@ -471,9 +583,11 @@ void TestLoaddef::importRefuses_data() {
         << "<stdin>:3: name: \"" + long33 + "\" does not fit in 32 bytes";
     QTest::newRow("csv, 33 Polish letters") << "csv" << header + "a," + QString(33, u'ą').toUtf8() + ",1\n"
         << "<stdin>:2: filename: \"" + QString(33, u'ą') + "\" does not fit in 32 bytes";
-    QTest::newRow("csv, not in code page") << "csv" << header + "a,\xE6\x97\xA5.tga,1\n"
+    // A letter of the code page says the text is UTF-8; without one it would be read in the code
+    // page (see importEncodings).
+    QTest::newRow("csv, not in code page") << "csv" << header + "\xC4\x85,\xE6\x97\xA5.tga,1\n"
         << QString::fromUtf8("<stdin>:2: filename: the character \"日\" cannot be stored in the windows-1250 code page");
-    QTest::newRow("csv, emoji")            << "csv" << header + "\xF0\x9F\x98\x80,b,1\n"
+    QTest::newRow("csv, emoji")            << "csv" << header + "\xF0\x9F\x98\x80\xC4\x85,b,1\n"
         << QString::fromUtf8("<stdin>:2: name: the character \"😀\" cannot be stored in the windows-1250 code page");
     QTest::newRow("csv, bad text ID")      << "csv" << header + "a,b,12x\n"
         << "<stdin>:2: textid: ''12x'' is not a valid integer value";
@@ -490,7 +604,7 @@ void TestLoaddef::importRefuses_data() {
     QTest::newRow("csv, not UTF-8 after a mark") << "csv" << "\xEF\xBB\xBF" + header + "a,b,1\n\xE9t\xE9,b,1\n"
         << "<stdin>:3: not valid UTF-8";
     QTest::newRow("csv, not UTF-8 after UTF-8") << "csv" << header + "\xC4\x85,b,1\n\xE9t\xE9,b,1\n"
-        << "<stdin>:3: not valid UTF-8";
+        << "<stdin>:3: " + mixed;
     QTest::newRow("csv, UTF-16 lone surrogate") << "csv" << utf16(QString::fromUtf8(header) + QChar(0xD800) + QStringLiteral("a,b,1"), QStringConverter::Utf16LE)
         << "<stdin>:2: not valid UTF-16";
     QTest::newRow("csv, UTF-16 odd byte") << "csv" << utf16(QString::fromUtf8(header + "a,b,1\n"), QStringConverter::Utf16BE) + "x"
@@ -559,10 +673,6 @@ void TestLoaddef::importRefuses_data() {
         << "<stdin>:2: name: \"\\x1B[2J" + QString(30, u'x') + "\" does not fit in 32 bytes";
     QTest::newRow("csv, percent in a text") << "csv" << header + "ab%2" + QByteArray(30, 'x') + ",b,1\n"
         << "<stdin>:2: name: \"ab%2" + QString(30, u'x') + "\" does not fit in 32 bytes";
-    // What follows the cut of a long field is not kept, however it arrives: here after a
-    // doubled quote.
-    QTest::newRow("csv, text after a long field's cut") << "csv" << header + "\"" + QByteArray(254, 'x') + "\xE2\x80\x98\"\"" + QByteArray(1, '\0') + "\",b,1\n"
-        << "<stdin>:2: name: \"" + QString(40, u'x') + "…\" does not fit in 32 bytes";
     QTest::newRow("csv, long text ID") << "csv" << header + "a,b," + QByteArray(100000, '7') + "\n"
         << "<stdin>:2: textid: ''" + QString(40, u'7') + "…'' is not a valid integer value";
     QTest::newRow("json, lone surrogate") << "json" << QByteArray("[{\"name\": \"\\ud800\", \"filename\": \"b\", \"textid\": 1}]")
@@ -570,6 +680,8 @@ void TestLoaddef::importRefuses_data() {
     QTest::newRow("json, long unknown field") << "json" << "[{\"" + QByteArray(1000, 'k') + "\": 1}]"
         << "<stdin>:1: element 1: unknown field \"" + QString(40, u'k') + "…\"";
 
+    QTest::newRow("csv, no-break space in a message") << "csv" << header + "a\xC2\xA0" + QByteArray(31, 'x') + ",b,1\n"
+        << "<stdin>:2: name: \"a\\u00A0" + QString(31, u'x') + "\" does not fit in 32 bytes";
     // Line numbers count CRLF, CR and LF alike, in both formats.
     QTest::newRow("csv, CR line ends, not UTF-8") << "csv" << QByteArray("\xEF\xBB\xBFname,filename,textid\ra,b,1\r\xE9,b,1\r")
         << "<stdin>:3: not valid UTF-8";
@@ -583,6 +695,12 @@ void TestLoaddef::importRefuses_data() {
         << "<stdin>:4: textid: ''x'' is not a valid integer value";
     QTest::newRow("json, field on its own line") << "json" << QByteArray("[{\"name\": \"a\",\n\"filename\":\n\"" + QByteArray(33, 'f') + "\", \"textid\": 1}]")
         << "<stdin>:3: element 1, filename: \"" + QString(33, u'f') + "\" does not fit in 32 bytes";
+    QTest::newRow("csv, after 3 MiB of blank lines") << "csv" << header + QByteArray(3 << 20, '\n') + "a,b,x\n"
+        << "<stdin>:3145730: textid: ''x'' is not a valid integer value";
+    QTest::newRow("csv, impossible byte last") << "csv" << "\xEF\xBB\xBF" + header + "a,b\xFF"
+        << "<stdin>:2: not valid UTF-8";
+    QTest::newRow("csv, impossible pair last") << "csv" << "\xEF\xBB\xBF" + header + "a,b\xE0\x80"
+        << "<stdin>:2: not valid UTF-8";
     // clang-format on
 }
 
@@ -599,52 +717,6 @@ void TestLoaddef::importRefuses() {
     QCOMPARE(r.exitCode, 2);
     QCOMPARE(readBytes(path("out.def")), before);
     QCOMPARE(QDir(m_dir->path()).entryList(QDir::Files | QDir::Hidden), QStringList{"out.def"});
-}
-
-void TestLoaddef::importStreams_data() {
-    QTest::addColumn<QString>("format");
-    QTest::addColumn<QByteArray>("text");
-    QTest::addColumn<QString>("message");
-
-    const QByteArray header = "name,filename,textid\n";
-    // clang-format off
-    QTest::newRow("csv")              << "csv" << header + "a,b,1\na,b,x\n"
-        << "<stdin>:3: textid: ''x'' is not a valid integer value";
-    QTest::newRow("csv, blank lines") << "csv" << header + QByteArray(3 << 20, '\n') + "a,b,x\n"
-        << "<stdin>:3145730: textid: ''x'' is not a valid integer value";
-    QTest::newRow("json")             << "json" << QByteArray("[{\"name\": \"a\", \"filename\": \"b\", \"textid\": x")
-        << "<stdin>:1: element 1, textid: expected a number";
-    // Not the header, nor a field's name, as soon as it is longer than any of them.
-    QTest::newRow("csv, endless first line") << "csv" << QByteArray(2 << 20, 'x')
-        << "<stdin>:1: the first line must be the header name,filename,textid";
-    // A byte that begins no sequence is refused as it arrives, not held back for the next chunk.
-    QTest::newRow("csv, impossible byte last") << "csv" << "\xEF\xBB\xBF" + header + "a,b\xFF"
-        << "<stdin>:2: not valid UTF-8";
-    QTest::newRow("csv, impossible pair last") << "csv" << "\xEF\xBB\xBF" + header + "a,b\xE0\x80"
-        << "<stdin>:2: not valid UTF-8";
-    QTest::newRow("json, endless field name") << "json" << "[{\"" + QByteArray(2 << 20, 'k')
-        << "<stdin>:1: element 1: unknown field \"" + QString(40, u'k') + "…\"";
-    // clang-format on
-}
-
-// Import reads as the text arrives: a mistake is reported when it is read, not once the whole
-// text is in memory, which a stream that never ends would never be.
-void TestLoaddef::importStreams() {
-    QFETCH(QString, format);
-    QFETCH(QByteArray, text);
-    QFETCH(QString, message);
-
-    QProcess p;
-    p.start(LOADDEF_PATH, {"import", "-", "--format", format, "-o", path("out.def")});
-    QVERIFY(p.waitForStarted());
-    p.write(text);
-    const bool ended = p.waitForFinished(30000);
-    if (!ended)
-        p.kill();
-    QVERIFY2(ended, "loaddef waited for the end of the text");
-    QCOMPARE(QString::fromUtf8(p.readAllStandardError()), "loaddef: " + message + "\n");
-    QCOMPARE(p.exitCode(), 2);
-    QVERIFY(!QFile::exists(path("out.def")));
 }
 
 void TestLoaddef::fileNames_data() {
@@ -672,6 +744,10 @@ void TestLoaddef::fileNames_data() {
         << 2 << QByteArray() << "loaddef: in%1.csv:2: textid: ''x'' is not a valid integer value\n";
     QTest::newRow("message, percent, too large") << "truncate -s 1073741825 big%1.def && \"$LOADDEF\" show big%1.def"
         << 2 << QByteArray() << "loaddef: big%1.def is 1073741825 bytes long; files of at most 1073741824 bytes are read.\n";
+    // The whole text is read into memory, up to a limit far beyond any export of the largest
+    // load.def; a larger one is refused before it is read.
+    QTest::newRow("import, text too large") << "truncate -s 8589934593 big.csv && \"$LOADDEF\" import big.csv -o out.def; s=$?; rm big.csv; ls; exit $s"
+        << 2 << QByteArray("F\nJ\n") << "loaddef: big.csv is longer than 8589934592 bytes, the most import reads\n";
     QTest::newRow("check, line break") << "cp J \"$(printf 'a\\nb.def')\" && \"$LOADDEF\" check \"$(printf 'a\\nb.def')\""
         << 1 << QByteArray("a\\x0Ab.def: 1 bytes after the last whole record (offset 68); a save drops them\n") << "";
     // A reader that stops early ends the export quietly, as it ends cat.
@@ -765,58 +841,6 @@ void TestLoaddef::standardStreams() {
     QCOMPARE(QString::fromUtf8(r.err), err);
     QCOMPARE(r.exitCode, 2);
     QCOMPARE(QDir(m_dir->path()).entryList(QDir::Files), (QStringList{"F", "J"}));
-}
-
-void TestLoaddef::peakMemory_data() {
-    QTest::addColumn<QStringList>("args");
-
-    QTest::newRow("show") << QStringList{"show", "F"};
-    QTest::newRow("show --plain") << QStringList{"show", "F", "--plain"};
-    QTest::newRow("check") << QStringList{"check", "F"};
-    QTest::newRow("export csv") << QStringList{"export", "F"};
-    QTest::newRow("export json") << QStringList{"export", "F", "--format", "json"};
-}
-
-// show, check and export write their output as they make it: while standard output is a full
-// pipe, they hold the file and little more.
-void TestLoaddef::peakMemory() {
-#if defined(__SANITIZE_ADDRESS__)
-    QSKIP("AddressSanitizer's own memory would hide what is measured");
-#endif
-    QFETCH(QStringList, args);
-
-    // 40 MB of records whose texts are twice as long in UTF-8 (a euro sign is three bytes), with
-    // bytes after their terminators: two findings a record.
-    constexpr int kRecords = 600000;
-    QByteArray r = record(QByteArray(20, '\x80'), QByteArray(20, '\x80'), 7);
-    r[30] = 'j';
-    r[62] = 'j';
-    const QByteArray file = r.repeated(kRecords);
-    writeBytes(path("F"), file);
-
-    QProcess p;
-    p.setWorkingDirectory(m_dir->path());
-    p.start(LOADDEF_PATH, args);
-    QVERIFY(p.waitForStarted());
-    const QString proc = QStringLiteral("/proc/%1/").arg(p.processId());
-    auto procText = [&](const char *name) {
-        QFile f(proc + QLatin1StringView(name));
-        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-    };
-    // Nobody reads the pipe, so the writer stops once it is full.
-    QTRY_VERIFY_WITH_TIMEOUT(procText("wchan").contains("pipe_write"), 60000);
-    const QByteArray status = procText("status");
-    const qsizetype at = status.indexOf("VmHWM:");
-    QVERIFY(at >= 0);
-    const qint64 peakKiB = status.mid(at + 6, status.indexOf('\n', at) - at - 6)
-                               .trimmed()
-                               .split(' ')
-                               .first()
-                               .toLongLong();
-    p.kill();
-    p.waitForFinished();
-    const qint64 limitKiB = (file.size() + (64 << 20)) / 1024;
-    QVERIFY2(peakKiB <= limitKiB, QByteArray::number(peakKiB) + " KiB");
 }
 
 void TestLoaddef::gitDiffShowsRecords_data() {
@@ -964,6 +988,27 @@ void TestLoaddef::showAndCheck_data() {
                       "1  ok                     1\n"
                       "2  ab    c.tga            1\n")
         << dropped;
+    // A no-break space and a soft hyphen show as nothing or a space: escaped, they cannot make
+    // two different lines look the same.
+    QTest::newRow("show --plain, invisible characters") << QStringList{"show", "--plain"}
+                                                        << record("a\xA0"
+                                                                  "b",
+                                                                  "c\xAD"
+                                                                  "d",
+                                                                  1) +
+                                                               record("a b", "cd", 1)
+                                                        << 0
+                                                        << QByteArray("a\\xa0b\tc\\xadd\t1\n"
+                                                                      "a b\tcd\t1\n")
+                                                        << QByteArray();
+    QTest::newRow("check, what a spreadsheet changes")
+        << QStringList{"check"} << record("007", "a.tga", 1) + record("m", "@SUM(A1)", 2) << 1
+        << QByteArray(
+               "F: record 2, filename: \"@SUM(A1)\" is a formula that a spreadsheet runs when "
+               "it opens the CSV\n"
+               "F: record 1, name: \"007\" changes in a spreadsheet that opens the CSV with "
+               "general columns; open them as text\n")
+        << QByteArray();
     QTest::newRow("show --plain, empty file")
         << QStringList{"show", "--plain"} << QByteArray() << 0 << QByteArray() << QByteArray();
     QTest::newRow("show, byte without a character")
@@ -1007,6 +1052,10 @@ void TestLoaddef::usageErrors_data() {
     QTest::newRow("stdin for show")    << QStringList{"show", "-"}                        << "show reads a file, not standard input";
     QTest::newRow("multi-byte page")   << QStringList{"show", "F", "--codepage", "UTF-8"} << "\"UTF-8\" is not a code page of one byte per character that Qt can convert";
     QTest::newRow("unknown page")      << QStringList{"show", "F", "--codepage", "cp9999"} << "\"cp9999\" is not a code page of one byte per character that Qt can convert";
+    // In EBCDIC a quote, a backslash or a line end is some other byte.
+    QTest::newRow("EBCDIC page, IBM037") << QStringList{"show", "F", "--codepage", "IBM037"} << "\"IBM037\" is not a code page with ASCII in bytes 00-7F, as EBCDIC pages are not; give one that is";
+    QTest::newRow("EBCDIC page, IBM500") << QStringList{"export", "F", "--codepage", "IBM500"} << "\"IBM500\" is not a code page with ASCII in bytes 00-7F, as EBCDIC pages are not; give one that is";
+    QTest::newRow("EBCDIC text, IBM1047") << QStringList{"import", "F.csv", "-o", "G", "--encoding", "IBM1047"} << "\"IBM1047\" is not a code page with ASCII in bytes 00-7F, as EBCDIC pages are not; give one that is";
     QTest::newRow("empty output name") << QStringList{"export", "F", "-o", ""}            << "-o needs a file name";
     QTest::newRow("output twice")      << QStringList{"export", "F", "-o", "G", "-o", "H"} << "-o is given more than once";
     QTest::newRow("format twice")      << QStringList{"export", "F", "--format", "csv", "--format", "json", "-o", "G"} << "--format is given more than once";

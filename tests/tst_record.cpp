@@ -102,11 +102,6 @@ void TestRecord::encodeText() {
         QCOMPARE(out, bytes);
     else
         QCOMPARE(encodeErrorText(EncodeResult(result), text), message);
-    // The UTF-8 shortcut gives the same answer.
-    QByteArray fromUtf8(kTextFieldSize, '\x55');
-    QCOMPARE(int(encodeTextFieldUtf8(text.toUtf8(), fromUtf8.data())), result);
-    if (result == int(EncodeResult::Ok))
-        QCOMPARE(fromUtf8, bytes);
     QCOMPARE(firstUnstorable(text) >= 0, result == int(EncodeResult::Unencodable));
 }
 

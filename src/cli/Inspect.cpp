@@ -1,18 +1,46 @@
 #include "Inspect.h"
 
 #include "InterchangeDetail.h"
+#include "Messages.h"
 
 #include "format/Record.h"
+#include "platform/Process.h"
 
+#include <QRegularExpression>
 #include <QString>
 
 #include <algorithm>
+#include <cstring>
 
 namespace qle {
 
 namespace {
 
 constexpr FieldLayout kTexts[] = {kNameField, kFilenameField};
+
+// Output made a line at a time: room for the longest line, written through a pointer.
+class Lines {
+public:
+    // Room for about `size` bytes, which costs nothing until it is written.
+    explicit Lines(qsizetype size) {
+        m_bytes.resize(size);
+        preferLargePages(m_bytes.data(), size);
+    }
+    char *room(qsizetype size) {
+        if (m_used + size > m_bytes.size())
+            m_bytes.resize(std::max(2 * m_bytes.size(), m_used + size));
+        return m_bytes.data() + m_used;
+    }
+    void advance(const char *to) { m_used = to - m_bytes.constData(); }
+    QByteArray take() {
+        m_bytes.truncate(m_used);
+        return std::move(m_bytes);
+    }
+
+private:
+    QByteArray m_bytes;
+    qsizetype m_used = 0;
+};
 
 struct ShownByte {
     char bytes[4];
@@ -28,14 +56,15 @@ ShownByte hexForm(unsigned char byte) {
 
 // A byte's character in UTF-8, or \xNN for the byte itself when it has none or is a control
 // character: the byte, since the code page may put a control character on another byte.
-ShownBytes shownBytes(const CodePage &page) {
+ShownBytes shownBytes(const CodePage &page, ShowForm form) {
     ShownBytes shown{};
     for (int b = 1; b < 256; ++b) {
         const auto byte = static_cast<unsigned char>(b);
         ShownByte &s = shown[byte];
         const QByteArrayView utf8 = page.utf8(byte);
         const uint c = page.isDefined(byte) ? QString::fromUtf8(utf8).front().unicode() : 0;
-        if (c >= 0x20 && (c < 0x7F || c >= 0xA0)) {
+        if (c >= 0x20 && (c < 0x7F || c >= 0xA0) &&
+            (form == ShowForm::Table || !isInvisible(char16_t(c)))) {
             std::memcpy(s.bytes, utf8.data(), static_cast<size_t>(utf8.size()));
             s.size = static_cast<quint8>(utf8.size());
             s.width = 1;
@@ -103,10 +132,82 @@ char *putPlainField(char *p, const char *record, FieldLayout field, const ShownB
                     shown);
 }
 
+// Non-zero bytes between a text's terminating zero and the end of its field.
+qsizetype bytesAfterText(const char *record, FieldLayout field) {
+    const QByteArrayView text = textFieldBytes(record, field);
+    const QByteArrayView rest(record + field.offset + text.size(), field.size - text.size());
+    return std::count_if(rest.begin(), rest.end(), [](char b) { return b != 0; });
+}
+
+enum class SheetChange { None, Formula, Value };
+
+// What a spreadsheet does with a cell of a CSV it opens with general columns: it runs a formula
+// ("=1+1", "+A1", "@SUM(A1)") and turns a number or a date into its own form ("007" into 7,
+// "+48" into 48, "3e5" into 3.00E+05, "1-2" and "3/4" into dates). A number already in the form
+// it writes comes back as it was.
+SheetChange sheetChange(QStringView text) {
+    if (text.isEmpty())
+        return SheetChange::None;
+    const QChar first = text.front();
+    if (!first.isDigit() && first != u'=' && first != u'@' && first != u'+' && first != u'-' &&
+        first != u'.')
+        return SheetChange::None;
+    static const QRegularExpression number(
+        QStringLiteral("^[+-]?(\\d+\\.?\\d*|\\.\\d+)([eE][+-]?\\d+)?$"));
+    static const QRegularExpression plain(QStringLiteral("^-?(0|[1-9]\\d{0,14})(\\.\\d*[1-9])?$"));
+    static const QRegularExpression date(QStringLiteral("^\\d{1,4}[-/.]\\d{1,2}([-/.]\\d{1,4})?$"));
+    if (first == u'=' || first == u'@')
+        return SheetChange::Formula;
+    if (number.match(text).hasMatch())
+        return plain.match(text).hasMatch() && !date.match(text).hasMatch() ? SheetChange::None
+                                                                            : SheetChange::Value;
+    if (date.match(text).hasMatch())
+        return SheetChange::Value;
+    // A sign alone stays text.
+    return (first == u'+' || first == u'-') && text.size() > 1 ? SheetChange::Formula
+                                                               : SheetChange::None;
+}
+
+// Each record whose name or file name a spreadsheet runs or changes, once, formulas first.
+QStringList spreadsheetFindings(QByteArrayView file, const CodePage &page, bool warn) {
+    QStringList formulas, values;
+    const qsizetype count = file.size() / kRecordSize;
+    for (qsizetype i = 0; i < count; ++i) {
+        const char *r = file.data() + i * kRecordSize;
+        for (int t = 0; t < 2; ++t) {
+            // Most texts start with a letter: nothing more of them is looked at.
+            const char start = r[kTexts[t].offset];
+            if (start == 0 ||
+                (!QChar::isDigit(uchar(start)) && !QByteArrayView("=@+-.").contains(start)))
+                continue;
+            const QByteArrayView bytes = textFieldBytes(r, kTexts[t]);
+            const QString text = page.decode(bytes);
+            const SheetChange change = sheetChange(text);
+            if (change == SheetChange::None)
+                continue;
+            const QString where =
+                QStringLiteral("record %1, %2")
+                    .arg(QString::number(i + 1), QLatin1StringView(interchange::kFieldNames[t]));
+            if (change == SheetChange::Formula)
+                formulas += QStringLiteral("%1%2: \"%3\" is a formula that a spreadsheet runs "
+                                           "when it opens the CSV")
+                                .arg(warn ? QStringLiteral("warning: ") : QString(), where,
+                                     quoteText(text));
+            else
+                values += QStringLiteral("%1: \"%2\" changes in a spreadsheet that opens the CSV "
+                                         "with general columns; open them as text")
+                              .arg(where, quoteText(text));
+            break;
+        }
+    }
+    return formulas + values;
+}
+
 } // namespace
 
-void showMissions(QByteArrayView file, const CodePage &page, ShowForm form, Writer &out) {
-    ShownBytes shown = shownBytes(page);
+QByteArray showMissions(QByteArrayView file, const CodePage &page, ShowForm form) {
+    ShownBytes shown = shownBytes(page, form);
+    Lines out(file.size() / kRecordSize * 96 + 1024);
     const qsizetype count = file.size() / kRecordSize;
     // The widest field, for a row of up to 32 bytes of four characters each.
     constexpr qsizetype kMaxLine = 24 + 2 * kTextFieldSize * 4 + 32;
@@ -117,8 +218,7 @@ void showMissions(QByteArrayView file, const CodePage &page, ShowForm form, Writ
         shown[0] = hexForm(0);
         for (qsizetype i = 0; i < count; ++i) {
             const char *r = file.data() + i * kRecordSize;
-            out.reserve(kMaxLine);
-            char *p = putPlainField(out.cursor(), r, kNameField, shown);
+            char *p = putPlainField(out.room(kMaxLine), r, kNameField, shown);
             *p++ = '\t';
             p = putPlainField(p, r, kFilenameField, shown);
             *p++ = '\t';
@@ -128,14 +228,13 @@ void showMissions(QByteArrayView file, const CodePage &page, ShowForm form, Writ
         }
         // A line without tabs, which no record's line is.
         if (const QByteArrayView tail = file.sliced(count * kRecordSize); !tail.isEmpty()) {
-            out.reserve(16 + tail.size() * 4);
-            char *p = std::copy_n("part record: ", 13, out.cursor());
+            char *p = std::copy_n("part record: ", 13, out.room(16 + tail.size() * 4));
             for (const char b : tail)
                 p = std::copy_n(hexForm(static_cast<unsigned char>(b)).bytes, 4, p);
             *p++ = '\n';
             out.advance(p);
         }
-        return;
+        return out.take();
     }
     // At least as wide as the headings: "#", "Name", "File name", "Text ID".
     int widths[4] = {digitCount(quint64(count)), 4, 9, 7};
@@ -145,9 +244,7 @@ void showMissions(QByteArrayView file, const CodePage &page, ShowForm form, Writ
         widths[2] = std::max(widths[2], shownWidth(textFieldBytes(r, kFilenameField), shown));
         widths[3] = std::max(widths[3], digitCount(decodeTextid(r + kTextidField.offset)));
     }
-    out.reserve(kMaxLine);
-    char *p = out.cursor();
-    p = putSpaces(p, widths[0] - 1);
+    char *p = putSpaces(out.room(kMaxLine), widths[0] - 1);
     *p++ = '#';
     p = putSpaces(p, 2);
     p = putSpaces(std::copy_n("Name", 4, p), widths[1] - 4 + 2);
@@ -157,8 +254,7 @@ void showMissions(QByteArrayView file, const CodePage &page, ShowForm form, Writ
     out.advance(p);
     for (qsizetype i = 0; i < count; ++i) {
         const char *r = file.data() + i * kRecordSize;
-        out.reserve(kMaxLine);
-        p = putNumber(out.cursor(), quint64(i + 1), widths[0]);
+        p = putNumber(out.room(kMaxLine), quint64(i + 1), widths[0]);
         p = putSpaces(p, 2);
         for (int t = 0; t < 2; ++t) {
             const QByteArrayView text = textFieldBytes(r, kTexts[t]);
@@ -169,37 +265,68 @@ void showMissions(QByteArrayView file, const CodePage &page, ShowForm form, Writ
         *p++ = '\n';
         out.advance(p);
     }
+    return out.take();
 }
 
-bool checkMissions(QByteArrayView file, const CodePage &page, const QString &prefix, Writer &out) {
-    bool found = false;
-    auto report = [&](const QString &finding) {
-        out.put((prefix + finding + u'\n').toUtf8());
-        found = true;
-    };
+QString checkMissions(QByteArrayView file, const CodePage &page, const QString &prefix) {
+    QString out;
+    auto report = [&](const QString &finding) { out += prefix + finding + u'\n'; };
     const qsizetype count = file.size() / kRecordSize;
     for (qsizetype i = 0; i < count; ++i) {
         const char *r = file.data() + i * kRecordSize;
         for (int t = 0; t < 2; ++t) {
-            const QByteArrayView text = textFieldBytes(r, kTexts[t]);
-            const QByteArrayView rest(r + kTexts[t].offset + text.size(),
-                                      kTexts[t].size - text.size());
-            const qsizetype stray =
-                std::count_if(rest.begin(), rest.end(), [](char b) { return b != 0; });
-            if (stray > 0)
+            if (const qsizetype stray = bytesAfterText(r, kTexts[t]); stray > 0)
                 report(QStringLiteral("record %1, %2: %3 non-zero bytes after the text's "
                                       "terminating zero; a save clears them")
                            .arg(QString::number(i + 1),
                                 QLatin1StringView(interchange::kFieldNames[t]),
                                 QString::number(stray)));
-            if (const QString message = interchange::undefinedByteMessage(r, i, t, page);
-                !message.isNull())
+            if (const QString message = undefinedByteMessage(r, i, t, page); !message.isNull())
                 report(message);
         }
     }
+    for (const QString &finding : spreadsheetFindings(file, page, false))
+        report(finding);
     if (const QString finding = partRecordFinding(file.size()); !finding.isNull())
         report(finding);
-    return found;
+    return out;
+}
+
+QStringList exportNotes(QByteArrayView file, const CodePage &page, bool csv) {
+    QStringList notes;
+    const qsizetype count = file.size() / kRecordSize;
+    qsizetype texts = 0;
+    QString first;
+    for (qsizetype i = 0; i < count; ++i)
+        for (int t = 0; t < 2; ++t)
+            if (const qsizetype stray = bytesAfterText(file.data() + i * kRecordSize, kTexts[t]);
+                stray > 0 && texts++ == 0)
+                first =
+                    QStringLiteral("record %1, %2: %3 bytes after the end of the text are not "
+                                   "exported")
+                        .arg(QString::number(i + 1), QLatin1StringView(interchange::kFieldNames[t]),
+                             QString::number(stray));
+    if (texts > 1)
+        first += QStringLiteral(" (%1 texts have such bytes)").arg(QString::number(texts));
+    if (texts > 0)
+        notes += first;
+    if (const qint64 tail = file.size() % kRecordSize; tail > 0)
+        notes += QStringLiteral("%1 bytes at the end are not a whole record and are not exported")
+                     .arg(QString::number(tail));
+    if (csv)
+        notes += spreadsheetFindings(file, page, true);
+    return notes;
+}
+
+QString undefinedByteMessage(const char *record, qsizetype index, int cell, const CodePage &page) {
+    const QByteArrayView text = textFieldBytes(record, kTexts[cell]);
+    const qsizetype at = page.firstUndefined(text);
+    if (at < 0)
+        return {};
+    return QStringLiteral("record %1, %2: byte 0x%3 has no character in the %4 code page")
+        .arg(QString::number(index + 1), QLatin1StringView(interchange::kFieldNames[cell]),
+             QString::number(static_cast<unsigned char>(text[at]), 16).rightJustified(2, u'0'),
+             quoteText(page.name()));
 }
 
 QString partRecordFinding(qint64 fileSize) {

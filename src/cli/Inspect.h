@@ -1,11 +1,11 @@
 #pragma once
 
-#include "Interchange.h"
-
 #include "format/CodePage.h"
 
+#include <QByteArray>
 #include <QByteArrayView>
 #include <QString>
+#include <QStringList>
 
 namespace qle {
 
@@ -18,16 +18,28 @@ enum class ShowForm {
 };
 
 // The records as `form` says. Control characters and bytes without a character are shown as the
-// byte in the file, \xNN, so that the columns stay whole.
-void showMissions(QByteArrayView file, const CodePage &page, ShowForm form, Writer &out);
+// byte in the file, \xNN, so that the columns stay whole; in the plain form invisible characters
+// (a no-break space, a soft hyphen) too, so that two lines that differ never look the same.
+QByteArray showMissions(QByteArrayView file, const CodePage &page, ShowForm form);
 
 // What opening and saving the file would change, one finding a line, each after `prefix`: a part
-// record at the end, bytes after a text's terminating zero; and bytes the code page has no
-// character for. Returns whether it found anything.
-bool checkMissions(QByteArrayView file, const CodePage &page, const QString &prefix, Writer &out);
+// record at the end, bytes after a text's terminating zero; bytes the code page has no
+// character for; and texts a spreadsheet changes when it opens them as CSV. Empty when nothing is
+// found.
+QString checkMissions(QByteArrayView file, const CodePage &page, const QString &prefix);
+
+// What an export leaves out or a spreadsheet would change, for standard error: bytes after a
+// text's terminating zero and a part record (once each kind, with the first record and the
+// count), and for CSV each record whose name or file name a spreadsheet runs or changes, formulas
+// first.
+QStringList exportNotes(QByteArrayView file, const CodePage &page, bool csv);
 
 // "N bytes after the last whole record (offset M); a save drops them" for a file of a size that is
 // not a whole number of records, else a null string.
 QString partRecordFinding(qint64 fileSize);
+
+// "record N, name: byte 0xNN has no character in the ... code page" for the first such byte in a
+// text field of the record (`cell` 0 for the name, 1 for the file name), or a null string.
+QString undefinedByteMessage(const char *record, qsizetype index, int cell, const CodePage &page);
 
 } // namespace qle

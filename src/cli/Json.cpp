@@ -1,46 +1,42 @@
 #include "InterchangeDetail.h"
-
 #include "Messages.h"
 
-#include <algorithm>
+#include "format/Record.h"
+#include "platform/Process.h"
 
 namespace qle::interchange {
 
 namespace {
 
-ByteForms jsonForms(const CodePage &page) {
-    return makeByteForms(page, [](char c) {
-        static const char kShort[] = {'b', 't', 'n', 0, 'f', 'r'};
-        if (c == '"' || c == '\\')
-            return QByteArray("\\") + c;
-        if (c >= '\b' && c <= '\r' && kShort[c - '\b'])
-            return QByteArray("\\") + kShort[c - '\b'];
-        if (static_cast<unsigned char>(c) < 0x20)
-            return QByteArray("\\u00") +
-                   QByteArray::number(static_cast<unsigned char>(c), 16).rightJustified(2, '0');
-        return QByteArray();
-    });
-}
-
-void putString(Writer &out, QByteArrayView bytes, const ByteForms &forms) {
-    out.reserve((bytes.size() + 2) * kMaxByteForm);
-    char *p = out.cursor();
-    *p++ = '"';
-    p = putForms(p, bytes, forms);
-    *p++ = '"';
-    out.advance(p);
+void appendString(QString &out, QStringView text) {
+    static const char kShort[] = {'b', 't', 'n', 0, 'f', 'r'};
+    out += u'"';
+    for (const QChar c : text) {
+        const char16_t u = c.unicode();
+        if (u == u'"' || u == u'\\') {
+            out += u'\\';
+            out += c;
+        } else if (u >= u'\b' && u <= u'\r' && kShort[u - u'\b']) {
+            out += u'\\';
+            out += QLatin1Char(kShort[u - u'\b']);
+        } else if (u < 0x20) {
+            out += QStringLiteral("\\u00") + QString::number(u, 16).rightJustified(2, u'0');
+        } else {
+            out += c;
+        }
+    }
+    out += u'"';
 }
 
 // A strict RFC 8259 reader for the one shape the format has: an array of objects whose values
 // are strings, or for the text ID a number or a string. Nothing nests deeper than that, so the
-// reader needs no recursion; it reads as the text arrives and keeps one element.
-class JsonReader : TextReader {
+// reader needs no recursion. QJsonDocument reads the same text in four times the time of a CSV
+// export and eight times the memory of the text (1,000,000 records), beyond loaddef's bounds.
+class JsonReader {
 public:
-    JsonReader(TextInput &in, const QString &source) : TextReader(in, source) {}
+    JsonReader(QStringView text, const QString &source) : m_text(text), m_source(source) {}
 
-    QByteArray read(const CodePage &page) {
-        QByteArray records = roomForRecords(
-            m_in, qint64(sizeof "{\"name\":\"\",\"filename\":\"\",\"textid\":0}") - 1);
+    void read(const CodePage &page, QByteArray &records) {
         expect('[', "the text must be a JSON array");
         if (!closes(']')) {
             qsizetype element = 0;
@@ -51,7 +47,6 @@ public:
         skipSpace();
         if (peek() >= 0)
             fail(QStringLiteral("text after the end of the array"));
-        return records;
     }
 
 private:
@@ -68,14 +63,15 @@ private:
             .arg(at, QString::number(m_element), QLatin1StringView(kFieldNames[field]));
     }
     [[noreturn]] void fail(const QString &message) const { raiseAt(where(), message); }
-    [[noreturn]] void unknownField() const {
-        fail(QStringLiteral("unknown field \"%1\"").arg(quoteText(m_key.toString())));
+    [[noreturn]] void unknownField(const QString &key) const {
+        fail(QStringLiteral("unknown field \"%1\"").arg(quoteText(key)));
     }
 
+    int peek() const { return m_pos < m_text.size() ? m_text[m_pos].unicode() : -1; }
     int get() {
         const int c = peek();
         if (c >= 0)
-            ++m_in.position;
+            ++m_pos;
         return c;
     }
 
@@ -89,7 +85,7 @@ private:
             else if (c != ' ' && c != '\t' && c != '\n')
                 return;
             afterCr = c == '\r';
-            ++m_in.position;
+            ++m_pos;
         }
     }
 
@@ -99,7 +95,7 @@ private:
         if (next != c)
             fail(next < 0 ? QStringLiteral("%1, but the text ends").arg(QLatin1StringView(message))
                           : QString(QLatin1StringView(message)));
-        ++m_in.position;
+        ++m_pos;
     }
 
     // At the start of an array or object: true, having read it, when it closes at once.
@@ -107,7 +103,7 @@ private:
         skipSpace();
         if (peek() != close)
             return false;
-        ++m_in.position;
+        ++m_pos;
         return true;
     }
 
@@ -115,7 +111,7 @@ private:
     bool another(char close, const char *message) {
         skipSpace();
         if (peek() == ',') {
-            ++m_in.position;
+            ++m_pos;
             return true;
         }
         expect(close, message);
@@ -129,31 +125,31 @@ private:
         m_elementLine = m_line;
         if (peek() != '{')
             raiseAt(place(m_elementLine, -1), QStringLiteral("expected an object"));
-        ++m_in.position;
+        ++m_pos;
         bool seen[3] = {false, false, false};
+        // The strings are used again from element to element, so that they allocate nothing.
+        QString &key = m_key;
         if (!closes('}')) {
             do {
                 skipSpace();
                 if (peek() != '"')
                     fail(QStringLiteral("expected a field name in quotes"));
-                m_key.clear();
-                m_readingKey = true;
-                readString(m_key);
-                m_readingKey = false;
+                key.resize(0);
+                readString(key);
                 int field = -1;
                 for (int i = 0; i < 3; ++i)
-                    if (m_key == QLatin1StringView(kFieldNames[i]))
+                    if (key == QLatin1StringView(kFieldNames[i]))
                         field = i;
                 if (field < 0)
-                    unknownField();
+                    unknownField(key);
                 if (seen[field])
-                    fail(QStringLiteral("\"%1\" appears twice").arg(quoteText(m_key.toString())));
+                    fail(QStringLiteral("\"%1\" appears twice").arg(quoteText(key)));
                 seen[field] = true;
                 expect(':', "expected \":\" after a field name");
                 skipSpace();
                 m_field = field;
                 m_fieldLines[field] = m_line;
-                m_texts[field].clear(field == 2);
+                m_texts[field].resize(0);
                 readValue(field, m_texts[field]);
                 m_field = -1;
             } while (another('}', "expected \",\" or \"}\" in an object"));
@@ -163,13 +159,13 @@ private:
                 raiseAt(place(m_elementLine, -1),
                         QStringLiteral("\"%1\" is missing").arg(QLatin1StringView(kFieldNames[i])));
         // One pointer: the function keeps it without allocating, once an element.
-        appendRecord(records, m_texts, page, [this](int cell) {
+        appendRecord(records, {m_texts[0], m_texts[1], m_texts[2]}, page, [this](int cell) {
             return place(cell < 0 ? m_elementLine : m_fieldLines[cell], cell);
         });
         m_element = 0;
     }
 
-    void readValue(int field, FieldText &text) {
+    void readValue(int field, QString &text) {
         const int c = peek();
         if (c == '"')
             return readString(text);
@@ -180,11 +176,8 @@ private:
     }
 
     // The number's text as written; the text ID rules decide what it means, as for a typed one.
-    void readNumber(FieldText &text) {
-        auto take = [&] {
-            const char c = static_cast<char>(get());
-            text.append(&c, 1);
-        };
+    void readNumber(QString &text) {
+        auto take = [&] { text += QChar(char16_t(get())); };
         auto isDigit = [&] { return peek() >= '0' && peek() <= '9'; };
         auto digits = [&] {
             if (!isDigit())
@@ -213,30 +206,22 @@ private:
         }
     }
 
-    void readString(FieldText &text) {
-        ++m_in.position;
+    void readString(QString &text) {
+        ++m_pos;
         for (;;) {
-            if (m_in.position == m_in.limit() && !fill())
-                fail(QStringLiteral("a string has no closing quote"));
-            const char *data = m_in.data();
-            const qsizetype start = m_in.position, limit = m_in.limit();
-            qsizetype p = start;
-            while (p < limit && data[p] != '"' && data[p] != '\\' &&
-                   static_cast<unsigned char>(data[p]) >= 0x20)
-                ++p;
-            text.append(data + start, p - start);
-            m_in.position = p;
-            // No field has a long name: a long key is refused at once, however long it goes on.
-            if (m_readingKey && text.isOverlong())
-                unknownField();
-            if (p == limit)
-                continue;
-            ++m_in.position;
-            if (data[p] == '"')
+            const qsizetype start = m_pos;
+            while (m_pos < m_text.size() && m_text[m_pos] != u'"' && m_text[m_pos] != u'\\' &&
+                   m_text[m_pos].unicode() >= 0x20)
+                ++m_pos;
+            text += m_text.sliced(start, m_pos - start);
+            const int c = get();
+            if (c == '"')
                 return;
-            if (data[p] != '\\')
+            if (c < 0)
+                fail(QStringLiteral("a string has no closing quote"));
+            if (c != '\\')
                 fail(QStringLiteral("a control character in a string must be escaped"));
-            text.append(readEscape());
+            text += readEscape();
         }
     }
 
@@ -279,36 +264,50 @@ private:
         }
     }
 
-    FieldText m_texts[3];
-    FieldText m_key;
+    QStringView m_text;
+    const QString &m_source;
+    qsizetype m_pos = 0;
+    qsizetype m_line = 1;
+    QString m_texts[3];
+    QString m_key;
     qsizetype m_element = 0;
     qsizetype m_elementLine = 1;
     qsizetype m_fieldLines[3] = {};
     int m_field = -1;
-    bool m_readingKey = false;
 };
 
 } // namespace
 
-void exportJson(QByteArrayView records, const CodePage &page, Writer &out) {
-    const ByteForms forms = jsonForms(page);
-    out.put(records.isEmpty() ? "[" : "[\n");
-    for (const char *r = records.data(); r < records.data() + records.size(); r += kRecordSize) {
-        out.put("  {\"name\": ");
-        putString(out, textFieldBytes(r, kNameField), forms);
-        out.put(", \"filename\": ");
-        putString(out, textFieldBytes(r, kFilenameField), forms);
-        char tail[32];
-        const bool last = r + kRecordSize == records.data() + records.size();
-        const int length = std::snprintf(tail, sizeof tail, ", \"textid\": %u}%s\n",
-                                         decodeTextid(r + kTextidField.offset), last ? "" : ",");
-        out.put(QByteArrayView(tail, length));
+QByteArray exportJson(QByteArrayView records, const CodePage &page) {
+    QByteArray bytes;
+    bytes.reserve(records.size() * 3 / 2);
+    preferLargePages(bytes.data(), bytes.capacity());
+    // A block of records at a time, encoded while it is in the processor's cache.
+    QString out;
+    QStringEncoder utf8(QStringConverter::Utf8);
+    const auto flush = [&] { encodeInto(bytes, out, utf8); };
+    out += records.isEmpty() ? u"[" : u"[\n";
+    char16_t text[kTextFieldSize], digits[16];
+    for (qsizetype at = 0; at < records.size(); at += kRecordSize) {
+        const char *r = records.data() + at;
+        out += u"  {\"name\": ";
+        appendString(out, page.decode(textFieldBytes(r, kNameField), text));
+        out += u", \"filename\": ";
+        appendString(out, page.decode(textFieldBytes(r, kFilenameField), text));
+        out += u", \"textid\": ";
+        out += decimal(decodeTextid(r + kTextidField.offset), digits);
+        out += at + kRecordSize == records.size() ? u"}\n" : u"},\n";
+        if (out.size() > (1 << 18))
+            flush();
     }
-    out.put("]\n");
+    out += u"]\n";
+    flush();
+    return bytes;
 }
 
-QByteArray importJson(TextInput &text, const CodePage &page, const QString &source) {
-    return JsonReader(text, source).read(page);
+void importJson(QStringView text, const CodePage &page, const QString &source,
+                QByteArray &records) {
+    JsonReader(text, source).read(page, records);
 }
 
 } // namespace qle::interchange

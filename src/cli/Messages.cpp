@@ -29,7 +29,7 @@ QString escaped(QStringView text, qsizetype maxCharacters, bool pathBytes) {
             out += QStringLiteral("\\x") + hex(c, 2);
         } else if (pathBytes && c >= 0xDC80 && c <= 0xDCFF) {
             out += QStringLiteral("\\x") + hex(c - 0xDC00u, 2);
-        } else if (QChar::isSurrogate(c) || QChar::category(c) == QChar::Other_Format) {
+        } else if (QChar::isSurrogate(c) || isInvisible(c)) {
             out += QStringLiteral("\\u") + hex(c, 4);
         } else {
             out += QChar(c);
@@ -39,6 +39,11 @@ QString escaped(QStringView text, qsizetype maxCharacters, bool pathBytes) {
 }
 
 } // namespace
+
+bool isInvisible(char16_t c) {
+    const QChar::Category category = QChar::category(c);
+    return category == QChar::Other_Format || (category == QChar::Separator_Space && c != u' ');
+}
 
 QString location(const QString &source, qsizetype line) {
     return QStringLiteral("%1:%2").arg(source, QString::number(line));

@@ -8,12 +8,17 @@ namespace qle {
 // How loaddef's messages name places and quote what a user gave, so that no message can be split,
 // coloured or flooded by the text it quotes.
 
+// A character that shows as nothing or as a plain space: a no-break space, a soft hyphen, a
+// direction mark. Messages and `show --plain` escape it, so that two texts that differ never look
+// the same.
+bool isInvisible(char16_t c);
+
 // "source:line".
 QString location(const QString &source, qsizetype line);
 
 // A text as a message quotes it: at most 40 characters, then "…"; control characters as \0 or
-// \xNN, and lone surrogates and invisible format characters (a byte order mark, a direction
-// mark) as \uXXXX.
+// \xNN, and lone surrogates and invisible characters (a byte order mark, a no-break space) as
+// \uXXXX.
 QString quoteText(QStringView text);
 
 // A file name as messages and reports show it: whole, control characters escaped as in

@@ -3,7 +3,7 @@
 #include "Inspect.h"
 #include "Interchange.h"
 #include "Messages.h"
-#include "TextInput.h"
+#include "TextFile.h"
 
 #include "format/CodePage.h"
 #include "missionlist/MissionList.h"
@@ -18,7 +18,6 @@
 
 #include <cerrno>
 #include <filesystem>
-#include <functional>
 #include <optional>
 #include <unistd.h>
 
@@ -78,33 +77,18 @@ QByteArray readLoadDef(const QString &path) {
 QByteArray importFrom(const QString &path, InterchangeFormat format, const CodePage &page,
                       TextEncoding encoding) {
     const QString source = path == kStdio ? QStringLiteral("<stdin>") : displayName(path);
+    QByteArray bytes;
     try {
-        FileHandle file;
-        if (path != kStdio)
-            file = openForReading(path);
-        TextInput input(path == kStdio ? STDIN_FILENO : file.fd());
-        if (encoding.kind == TextEncoding::Detect)
-            encoding.page = &page;
-        input.setEncoding(encoding, [&] {
-            printError(QStringLiteral("%1: not UTF-8, read in the %2 code page")
-                           .arg(source, quoteText(page.name())));
-        });
-        QByteArray records = importMissions(input, format, page, source);
-        file.close();
-        return records;
+        bytes = readText(path, source);
     } catch (const EOSError &e) {
         rethrowFor(path, e);
     }
-}
-
-void writeStdout(const std::function<void(Writer &)> &write) {
-    try {
-        Writer out(STDOUT_FILENO);
-        write(out);
-        out.flush();
-    } catch (const EOSError &e) {
-        rethrowForStdio(STDOUT_FILENO, e);
-    }
+    const QString text = decodeText(bytes, encoding, page, source, [&] {
+        printError(QStringLiteral("%1: not UTF-8, read in the %2 code page")
+                       .arg(source, quoteText(page.name())));
+    });
+    bytes = QByteArray();
+    return importMissions(text, format, page, source);
 }
 
 void writeAll(const QString &path, QByteArrayView bytes) {
@@ -123,6 +107,25 @@ void writeAll(const QString &path, QByteArrayView bytes) {
     }
 }
 
+// A code page whose bytes 00-7F are ASCII: in any other (EBCDIC) a backslash, a quote or a line
+// end of the text is some other byte, and `show --plain` could show two files alike. The control
+// characters a DOS code page moves about (1A, 1C, 7F) are not the text's structure.
+CodePage loadCodePage(const QString &name) {
+    std::optional<CodePage> page;
+    try {
+        page = CodePage::load(name);
+    } catch (const EConvertError &e) {
+        usage(e.message());
+    }
+    for (int b = 1; b < 0x7F; ++b)
+        if ((b >= 0x20 || b == '\t' || b == '\n' || b == '\r') &&
+            page->decode(QByteArray(1, char(b))) != QChar(b))
+            usage(QStringLiteral("\"%1\" is not a code page with ASCII in bytes 00-7F, as EBCDIC "
+                                 "pages are not; give one that is")
+                      .arg(quoteText(name)));
+    return *page;
+}
+
 // UTF-8 or UTF-16 by name, else a single-byte code page, which `page` then holds.
 TextEncoding encodingNamed(const QString &name, std::optional<CodePage> &page) {
     const QString key = name.toUpper().remove(u'-').remove(u'_');
@@ -133,12 +136,13 @@ TextEncoding encodingNamed(const QString &name, std::optional<CodePage> &page) {
     if (key == u"UTF16BE")
         return {TextEncoding::Utf16BE};
     try {
-        page = CodePage::load(name);
+        CodePage::load(name);
     } catch (const EConvertError &) {
         usage(QStringLiteral("unknown encoding \"%1\": use UTF-8, UTF-16LE, UTF-16BE or a code "
                              "page of one byte per character")
                   .arg(quoteText(name)));
     }
+    page = loadCodePage(name);
     return {TextEncoding::SingleByte, &*page};
 }
 
@@ -178,6 +182,60 @@ void refuseOutputOverInput(const QString &input, const QString &output) {
         throw EOSError(EINVAL,
                        QStringLiteral("%1: the output is the input file; nothing was written")
                            .arg(displayName(output)));
+}
+
+// What the command line asks of a command.
+struct Request {
+    QString file;
+    QString output;
+    CodePage page;
+    std::optional<InterchangeFormat> format;
+    TextEncoding encoding;
+    std::optional<CodePage> textPage;
+};
+
+int importCommand(Request &request) {
+    refuseOutputOverInput(request.file, request.output);
+    writeAll(request.output,
+             importFrom(request.file, *request.format, request.page, request.encoding));
+    return 0;
+}
+
+int exportCommand(const Request &request) {
+    refuseOutputOverInput(request.file, request.output);
+    const QByteArray bytes = readLoadDef(request.file);
+    InterchangeFormat format = request.format.value_or(InterchangeFormat::Csv);
+    if (!request.format && request.output != kStdio)
+        format = formatOfName(request.output).value_or(InterchangeFormat::Csv);
+    const QString name = displayName(request.file);
+    QByteArray text;
+    try {
+        text = exportMissions(bytes, format, request.page);
+    } catch (const EConvertError &e) {
+        throw EConvertError(QStringLiteral("%1: %2").arg(name, e.message()));
+    }
+    // Said before the text goes anywhere, so that it is never taken for part of it.
+    for (const QString &note : exportNotes(bytes, request.page, format != InterchangeFormat::Json))
+        printError(QStringLiteral("%1: %2").arg(name, note));
+    writeAll(request.output, text);
+    return 0;
+}
+
+int showCommand(const Request &request, ShowForm form) {
+    const QByteArray bytes = readLoadDef(request.file);
+    // The rows shown are all a save keeps; the user hears of the rest here, not only from check.
+    if (const QString finding = partRecordFinding(bytes.size()); !finding.isNull())
+        printError(displayName(request.file) + QStringLiteral(": ") + finding);
+    writeAll(kStdio, showMissions(bytes, request.page, form));
+    return 0;
+}
+
+int checkCommand(const Request &request) {
+    const QByteArray bytes = readLoadDef(request.file);
+    const QString findings =
+        checkMissions(bytes, request.page, displayName(request.file) + QStringLiteral(": "));
+    writeAll(kStdio, findings.toUtf8());
+    return findings.isEmpty() ? 0 : kExitFound;
 }
 
 QString commandHelp() {
@@ -220,8 +278,8 @@ int run(const QStringList &arguments) {
     const QCommandLineOption encodingOption(
         QStringLiteral("encoding"),
         QStringLiteral("For import: the text's encoding (UTF-8, UTF-16LE, UTF-16BE or a "
-                       "single-byte code page). When not given, a byte order mark says, else "
-                       "UTF-8, else the code page of --codepage."),
+                       "single-byte code page). When not given, a byte order mark says, else the "
+                       "whole text: UTF-8, or the code page of --codepage."),
         QStringLiteral("NAME"));
     const QCommandLineOption excelOption(
         QStringLiteral("excel"),
@@ -292,75 +350,38 @@ int run(const QStringList &arguments) {
     if (file == kStdio && command != u"import")
         usage(QStringLiteral("%1 reads a file, not standard input").arg(command));
 
-    CodePage page = CodePage::editor();
-    try {
-        page = CodePage::load(parser.value(codepageOption));
-    } catch (const EConvertError &e) {
-        usage(e.message());
-    }
-
+    Request request{file,
+                    parser.isSet(outputOption) ? parser.value(outputOption) : kStdio,
+                    loadCodePage(parser.value(codepageOption)),
+                    {},
+                    {},
+                    {}};
+    if (parser.isSet(formatOption))
+        request.format = formatNamed(parser.value(formatOption));
     if (command == u"import") {
         if (!parser.isSet(outputOption))
             usage(QStringLiteral("import needs -o FILE"));
-        InterchangeFormat format = InterchangeFormat::Csv;
-        if (parser.isSet(formatOption)) {
-            format = formatNamed(parser.value(formatOption));
-        } else if (const auto named = formatOfName(file)) {
-            format = *named;
-        } else {
+        if (!request.format)
+            request.format = formatOfName(file);
+        if (!request.format)
             usage(QStringLiteral("give --format csv or json: the format of %1 is not known from "
                                  "its name")
                       .arg(file == kStdio ? QStringLiteral("standard input") : displayName(file)));
-        }
-        std::optional<CodePage> textPage;
-        const TextEncoding encoding = parser.isSet(encodingOption)
-                                          ? encodingNamed(parser.value(encodingOption), textPage)
-                                          : TextEncoding{};
-        refuseOutputOverInput(file, parser.value(outputOption));
-        writeAll(parser.value(outputOption), importFrom(file, format, page, encoding));
-        return 0;
+        if (parser.isSet(encodingOption))
+            request.encoding = encodingNamed(parser.value(encodingOption), request.textPage);
+        return importCommand(request);
     }
-
-    const QString output = parser.isSet(outputOption) ? parser.value(outputOption) : kStdio;
-    refuseOutputOverInput(file, output);
-    const QByteArray bytes = readLoadDef(file);
     if (command == u"export") {
-        InterchangeFormat format = InterchangeFormat::Csv;
-        if (parser.isSet(formatOption))
-            format = formatNamed(parser.value(formatOption));
-        else if (const auto named = output == kStdio ? std::nullopt : formatOfName(output))
-            format = *named;
         if (parser.isSet(excelOption)) {
-            if (parser.isSet(formatOption) && format != InterchangeFormat::Csv)
+            if (request.format.value_or(InterchangeFormat::Csv) != InterchangeFormat::Csv)
                 usage(QStringLiteral("--excel writes CSV, not %1").arg(parser.value(formatOption)));
-            format = InterchangeFormat::ExcelCsv;
+            request.format = InterchangeFormat::ExcelCsv;
         }
-        try {
-            if (output == kStdio)
-                writeStdout([&](Writer &out) { exportMissions(bytes, format, page, out); });
-            else
-                writeAll(output, exportMissions(bytes, format, page));
-        } catch (const EConvertError &e) {
-            throw EConvertError(QStringLiteral("%1: %2").arg(displayName(file), e.message()));
-        }
-        return 0;
+        return exportCommand(request);
     }
-    if (command == u"show") {
-        // The rows shown are all a save keeps; the user hears of the rest here, not only from
-        // check.
-        if (const QString finding = partRecordFinding(bytes.size()); !finding.isNull())
-            printError(displayName(file) + QStringLiteral(": ") + finding);
-        writeStdout([&](Writer &out) {
-            showMissions(bytes, page, parser.isSet(plainOption) ? ShowForm::Plain : ShowForm::Table,
-                         out);
-        });
-        return 0;
-    }
-    bool found = false;
-    writeStdout([&](Writer &out) {
-        found = checkMissions(bytes, page, displayName(file) + QStringLiteral(": "), out);
-    });
-    return found ? kExitFound : 0;
+    if (command == u"show")
+        return showCommand(request, parser.isSet(plainOption) ? ShowForm::Plain : ShowForm::Table);
+    return checkCommand(request);
 }
 
 // Standard output is closed here, so that an error the close reports is not lost.

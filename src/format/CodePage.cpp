@@ -100,6 +100,13 @@ QString CodePage::decode(QByteArrayView bytes) const {
     return text;
 }
 
+QStringView CodePage::decode(QByteArrayView bytes, char16_t *out) const {
+    char16_t *p = out;
+    for (const char c : bytes)
+        *p++ = m_toUnicode[static_cast<unsigned char>(c)];
+    return QStringView(out, p - out);
+}
+
 bool CodePage::encode(QStringView text, char *out, qsizetype capacity) const {
     for (qsizetype i = 0; i < text.size(); ++i) {
         const int b = byteFor(text[i].unicode());

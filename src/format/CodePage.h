@@ -43,6 +43,8 @@ public:
 
     // An undefined byte decodes to U+FFFD; callers that must not lose it check first.
     QString decode(QByteArrayView bytes) const;
+    // The same into `out`, which has room for a character a byte; returns the view of it.
+    QStringView decode(QByteArrayView bytes, char16_t *out) const;
     // One byte a character, the first `capacity` of them written to `out`. Returns false, with
     // `out` unspecified, when a character has no byte in the code page.
     bool encode(QStringView text, char *out, qsizetype capacity) const;

@@ -47,9 +47,6 @@ enum class EncodeResult { Ok, Unencodable, TooLong };
 // than the field is refused, as is a character the code page lacks.
 EncodeResult encodeTextField(QStringView text, char *field,
                              const CodePage &page = CodePage::editor());
-// encodeTextField for a text in UTF-8, without a detour through UTF-16 for the usual text.
-EncodeResult encodeTextFieldUtf8(QByteArrayView utf8, char *field,
-                                 const CodePage &page = CodePage::editor());
 // Why a text was refused: "\"...\" does not fit in 32 bytes", or "the character \"x\" (or "a zero
 // character") cannot be stored in the <name> code page". `quote` gives the form in which the
 // message shows the text and the code page's name (loaddef shortens and escapes them); by
@@ -57,10 +54,6 @@ EncodeResult encodeTextFieldUtf8(QByteArrayView utf8, char *field,
 using QuoteText = QString (*)(QStringView);
 QString encodeErrorText(EncodeResult result, QStringView text,
                         const CodePage &page = CodePage::editor(), QuoteText quote = nullptr);
-
-// UTF-8 to UTF-16 that keeps a leading U+FEFF: in a text it is a character like any other, and
-// QString::fromUtf8 would drop it unseen. Bytes that are not UTF-8 become U+FFFD.
-QString decodeUtf8(QByteArrayView utf8);
 
 quint32 decodeTextid(const char *field);
 void encodeTextid(quint32 value, char *field);

@@ -3,6 +3,7 @@
 #include "format/CodePage.h"
 #include "format/Record.h"
 #include "platform/FileIO.h"
+#include "platform/Process.h"
 #include "platform/SysUtils.h"
 
 #include <cerrno>
@@ -221,6 +222,7 @@ QByteArray readMissionFileBytes(const QString &path) {
     qint64 size = 0;
     FileHandle file = openRegularFileForReading(path, kMaxFileSize, &size);
     QByteArray bytes(size, Qt::Uninitialized);
+    preferLargePages(bytes.data(), size);
     if (const qint64 got = readFully(file.fd(), bytes.data(), size); got != size)
         raiseEndedEarly(path, size - got);
     file.close();

@@ -62,4 +62,8 @@ void ignoreBrokenPipeSignal() {
     // Windows has no such signal: the write fails.
 }
 
+void preferLargePages(void *, qint64) {
+    // Large pages on Windows need a privilege users do not have.
+}
+
 } // namespace qle

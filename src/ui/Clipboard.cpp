@@ -7,6 +7,7 @@
 #include "format/EntryRules.h"
 #include "format/Record.h"
 #include "platform/SysUtils.h"
+#include "text/DelimitedText.h"
 
 #include <QCoreApplication>
 
@@ -17,116 +18,9 @@ namespace sheettext {
 
 namespace {
 
-bool needsQuotes(QStringView cell) {
-    for (const QChar c : cell)
-        if (c == u'\t' || c == u'\n' || c == u'\r' || c == u'"')
-            return true;
-    return false;
-}
-
-void appendCell(QString &out, QStringView cell) {
-    if (!needsQuotes(cell)) {
-        out += cell;
-        return;
-    }
-    out += u'"';
-    for (const QChar c : cell) {
-        if (c == u'"')
-            out += u'"';
-        out += c;
-    }
-    out += u'"';
-}
-
-bool endsCell(QChar c) {
-    return c == u'\t' || c == u'\n' || c == u'\r';
-}
-
-// Splits pasted text into rows of cells, keeping the line each cell starts on for messages.
-class SheetReader {
-public:
-    explicit SheetReader(QStringView text) : m_text(text) {}
-
-    // False at the end of the text.
-    bool readRow(QList<QString> &cells, QList<int> &lines) {
-        cells.clear();
-        lines.clear();
-        if (m_pos >= m_text.size())
-            return false;
-        for (;;) {
-            lines.append(m_line);
-            cells.append(readCell());
-            if (m_pos >= m_text.size())
-                return true;
-            if (m_text[m_pos] == u'\t') {
-                ++m_pos;
-                continue;
-            }
-            skipLineEnd(m_pos, m_line);
-            return true;
-        }
-    }
-
-private:
-    // CR LF, LF and CR each end one line, as an editor counts them.
-    void skipLineEnd(qsizetype &pos, int &line) const {
-        if (m_text[pos] == u'\r' && pos + 1 < m_text.size() && m_text[pos + 1] == u'\n')
-            ++pos;
-        ++pos;
-        ++line;
-    }
-
-    QString readCell() {
-        if (m_pos < m_text.size() && m_text[m_pos] == u'"') {
-            if (std::optional<QString> quoted = readQuoted())
-                return std::move(*quoted);
-        }
-        return readPlain();
-    }
-
-    QString readPlain() {
-        const qsizetype start = m_pos;
-        while (m_pos < m_text.size() && !endsCell(m_text[m_pos]))
-            ++m_pos;
-        return m_text.sliced(start, m_pos - start).toString();
-    }
-
-    // A cell in quotes; anything after its closing quote up to the next tab or line end is kept
-    // as it stands. Without a closing quote the quote is a character of a plain cell, as
-    // spreadsheets take it.
-    std::optional<QString> readQuoted() {
-        QString cell;
-        qsizetype pos = m_pos + 1;
-        int line = m_line;
-        while (pos < m_text.size()) {
-            const QChar c = m_text[pos];
-            if (c == u'"') {
-                if (pos + 1 < m_text.size() && m_text[pos + 1] == u'"') {
-                    cell += u'"';
-                    pos += 2;
-                    continue;
-                }
-                m_pos = pos + 1;
-                m_line = line;
-                cell += readPlain();
-                return cell;
-            }
-            if (c == u'\r' || c == u'\n') {
-                const qsizetype start = pos;
-                skipLineEnd(pos, line);
-                cell += m_text.sliced(start, pos - start);
-                continue;
-            }
-            cell += c;
-            ++pos;
-        }
-        return std::nullopt;
-    }
-
-    QStringView m_text;
-    qsizetype m_pos = 0;
-    int m_line = 1;
-};
+constexpr QChar kSeparator = u'\t';
+// Spreadsheets paste what they are given: a stray quote is a character, not a fault.
+const qle::DelimitedFormat kFormat{QString(kSeparator), false};
 
 QString cellName(int cell) {
     switch (cell) {
@@ -191,31 +85,28 @@ QString fromRows(const qle::MissionList &rows, const QList<int> &which, QStringV
     out.reserve(which.size() * 40);
     for (const int r : which) {
         const qle::MissionRow &row = rows[r];
-        for (int c = 0; c < qle::MissionRow::kCellCount; ++c) {
-            if (c > 0)
-                out += u'\t';
-            appendCell(out, row.cell(c));
-        }
-        out += lineEnd;
+        qle::appendDelimitedRow(out, {row.name(), row.filename(), row.textid()}, kSeparator,
+                                lineEnd);
     }
     return out;
 }
 
 qle::MissionList toRows(QStringView text) {
-    const auto fail = [](int line, const QString &where, const QString &why) {
+    const auto fail = [](qsizetype line, const QString &where, const QString &why) {
         const QString at = QCoreApplication::translate("sheettext", "Line %1").arg(line);
         throw qle::EConvertError(where.isEmpty()
                                      ? QStringLiteral("%1: %2").arg(at, why)
                                      : QStringLiteral("%1, %2: %3").arg(at, where, why));
     };
     qle::MissionList rows;
-    SheetReader reader(text);
-    QList<QString> cells;
-    QList<int> lines;
+    qle::DelimitedReader reader(text, kFormat);
+    qle::DelimitedRow row;
+    QStringList &cells = row.cells;
+    const QList<qsizetype> &lines = row.lines;
     // Empty lines are rows only when a row follows them: a spreadsheet ends its text with some.
     qsizetype emptyRows = 0;
     bool first = true;
-    while (reader.readRow(cells, lines)) {
+    while (reader.readRow(row)) {
         while (cells.size() > 1 && cells.back().isEmpty())
             cells.removeLast();
         if (cells.size() > qle::MissionRow::kCellCount)
