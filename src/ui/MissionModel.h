@@ -6,6 +6,8 @@
 
 #include <array>
 
+class PictureTips;
+
 // The rows behind lvMain. Column 0 is the list view's Caption, column 1 SubItems[0] and column 2
 // SubItems[1]: the cells of MissionRow in that order.
 class MissionModel : public QAbstractTableModel {
@@ -45,10 +47,14 @@ public:
     static constexpr qsizetype kMostRowsShiftedRunByRun = 4'000'000;
     static qsizetype countRuns(const QList<int> &rows);
     void setColumnTitle(int column, const QString &title);
+    // The file name cells' tooltips and accessible descriptions come from here, and change with
+    // each search it finishes.
+    void setPictureTips(const PictureTips *pictures);
 
 private:
     // Whether rows at these numbers in a list of `count` rows go in or out run by run.
     static bool runByRun(const QList<int> &rows, qsizetype count);
     qle::MissionList m_rows;
     std::array<QString, qle::MissionRow::kCellCount> m_titles;
+    const PictureTips *m_pictures = nullptr;
 };

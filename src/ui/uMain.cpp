@@ -9,6 +9,7 @@
 #include "MissionEdits.h"
 #include "MissionModel.h"
 #include "MissionView.h"
+#include "PictureTips.h"
 #include "uDo.h"
 
 #include "missionlist/MissionList.h"
@@ -36,6 +37,7 @@
 #include <QStatusBar>
 #include <QStyleOptionButton>
 #include <QTableView>
+#include <QToolTip>
 #include <QUndoStack>
 
 #include <algorithm>
@@ -99,6 +101,8 @@ TfrmMain::TfrmMain(QWidget *parent)
     setCentralWidget(client);
 
     missions = new MissionModel(this);
+    pictures = new PictureTips(this);
+    missions->setPictureTips(pictures);
     undoStack = new QUndoStack(this);
     lvMain = new MissionView(client);
     lvMain->setObjectName(QStringLiteral("lvMain"));
@@ -124,6 +128,17 @@ TfrmMain::TfrmMain(QWidget *parent)
     header->resizeSection(0, 160);
     header->resizeSection(1, 140);
     header->resizeSection(2, 85);
+
+    // A tooltip shown while the folders were still being searched says so; it is shown again
+    // with the picture once the search is done, if the pointer is still over the list.
+    connect(pictures, &PictureTips::ready, this, [this] {
+        QWidget *viewport = lvMain->viewport();
+        const QPoint at = viewport->mapFromGlobal(QCursor::pos());
+        if (!QToolTip::isVisible() || !viewport->rect().contains(at))
+            return;
+        QHelpEvent event(QEvent::ToolTip, at, QCursor::pos());
+        QCoreApplication::sendEvent(viewport, &event);
+    });
 
     btnMod = makeButton(client, "btnMod", {89, 263, 75, 25});
     btnAdd = makeButton(client, "btnAdd", {8, 263, 75, 25});
@@ -339,6 +354,7 @@ void TfrmMain::defOpen(const QString &FileName) {
     defLoad(FileName);
     btnSave->setEnabled(true);
     defFile = FileName;
+    pictures->search(FileName);
     // Until a name is chosen in Save As, it starts where the opened file is, not in the folder
     // the program was started from.
     if (dlgSave->chosenPath().isEmpty())
@@ -554,6 +570,7 @@ void TfrmMain::retranslateUi() {
     caption(btnSaveas, tr("Save As..."));
     // Screen readers announce the list by what it holds.
     lvMain->setAccessibleName(tr("Missions"));
+    pictures->forgetTexts();
 }
 
 void TfrmMain::changeEvent(QEvent *event) {

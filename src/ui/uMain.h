@@ -10,6 +10,7 @@
 
 class MissionEdit;
 class MissionModel;
+class PictureTips;
 class QAction;
 class QActionGroup;
 class QItemSelection;
@@ -32,6 +33,8 @@ public:
 
     MissionView *lvMain;
     MissionModel *missions;
+    // What the file name cells' tooltips say of the pictures they name.
+    PictureTips *pictures;
     // Every change of the list goes through it; its clean state is "nothing unsaved".
     QUndoStack *undoStack;
     QPushButton *btnMod;
