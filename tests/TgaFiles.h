@@ -6,7 +6,9 @@
 #include <QByteArray>
 #include <QList>
 
+#include <algorithm>
 #include <array>
+#include <initializer_list>
 
 namespace tgafiles {
 
@@ -59,6 +61,13 @@ inline void appendLe16(QByteArray &out, int value) {
     out.append(char(value >> 8 & 0xFF));
 }
 
+inline QByteArray bytes(std::initializer_list<quint8> values) {
+    QByteArray out;
+    for (quint8 v : values)
+        out.append(char(v));
+    return out;
+}
+
 // One pixel as the kind stores it.
 inline QByteArray storedPixel(Kind kind, const Rgba &p) {
     QByteArray out;
@@ -68,16 +77,16 @@ inline QByteArray storedPixel(Kind kind, const Rgba &p) {
         appendLe16(out, (p[0] >> 3) << 10 | (p[1] >> 3) << 5 | p[2] >> 3);
         break;
     case Kind::True24:
-        out = QByteArray{char(p[2]), char(p[1]), char(p[0])};
+        out = bytes({p[2], p[1], p[0]});
         break;
     case Kind::True32:
-        out = QByteArray{char(p[2]), char(p[1]), char(p[0]), char(p[3])};
+        out = bytes({p[2], p[1], p[0], p[3]});
         break;
     case Kind::Grey8:
         out.append(char(p[0]));
         break;
     case Kind::Grey16:
-        out = QByteArray{char(p[0]), char(p[3])};
+        out = bytes({p[0], p[3]});
         break;
     case Kind::Mapped8:
         out.append(char(palette(kind).indexOf(p)));

@@ -1,5 +1,6 @@
 // Reading TGA pictures of every kind, refusing damaged and oversized ones, and finding pictures
 // by name in folders as Windows finds them.
+#include "TestFiles.h"
 #include "TgaFiles.h"
 
 #include "pictures/Picture.h"
@@ -7,6 +8,8 @@
 
 #include <QDir>
 #include <QFile>
+#include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -30,6 +33,8 @@ private slots:
     void findsByName_data();
     void findsByName();
     void addedFolders();
+    void loaddefCheck_data();
+    void loaddefCheck();
 };
 
 void TestPictureFiles::decodesEveryKind_data() {
@@ -201,6 +206,76 @@ void TestPictureFiles::addedFolders() {
     // Told to stop, a search ends unfinished.
     const std::atomic<bool> stop{true};
     QVERIFY(!qle::PictureIndex::build({game, {}}, &stop).complete());
+}
+
+// A game folder: load.def beside pictures of every state, and a folder outside it.
+void TestPictureFiles::loaddefCheck_data() {
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<int>("status");
+    QTest::addColumn<QString>("out");
+    QTest::addColumn<QString>("err");
+    const QString findings = QStringLiteral(
+        "game/load.def: record 2, filename 'lodz.tga': found only as maps/Lodz.TGA (the letter "
+        "case differs)\n"
+        "game/load.def: record 3, filename 'twice.tga': found 2 times: a/twice.tga, b/TWICE.tga\n"
+        "game/load.def: record 4, filename 'cut.tga': cannot read cut.tga: the file ends before "
+        "its last pixel\n"
+        "game/load.def: record 5, filename 'notes.tga': cannot read notes.tga: not a TGA "
+        "picture\n"
+        "game/load.def: record 6, filename 'art.tga': picture not found\n");
+    const QString artFound = QString(findings).remove(
+        QRegularExpression(QStringLiteral("[^\n]*'art.tga'[^\n]*\n")));
+    // clang-format off
+    QTest::newRow("without --pictures")  << QStringList{"check", "game/load.def"} << 0 << QString() << QString();
+    QTest::newRow("the load.def's folder") << QStringList{"check", "--pictures", "game/load.def"} << 1 << findings << QString();
+    QTest::newRow("after the file")      << QStringList{"check", "game/load.def", "--pictures"} << 1 << findings << QString();
+    QTest::newRow("and another folder")  << QStringList{"check", "--pictures", "art", "game/load.def"} << 1 << artFound << QString();
+    QTest::newRow("with =")              << QStringList{"check", "game/load.def", "--pictures=art"} << 1 << artFound << QString();
+    QTest::newRow("all found")           << QStringList{"check", "--pictures", "good/load.def"} << 0 << QString() << QString();
+    QTest::newRow("not a folder")        << QStringList{"check", "--pictures=none", "game/load.def"} << 2 << QString()
+                                         << "loaddef: --pictures: none is not a folder (see loaddef --help)\n";
+    QTest::newRow("not for show")        << QStringList{"show", "--pictures", "game/load.def"} << 2 << QString()
+                                         << "loaddef: --pictures does not apply to show (see loaddef --help)\n";
+    // clang-format on
+}
+
+void TestPictureFiles::loaddefCheck() {
+    QFETCH(QStringList, arguments);
+    QFETCH(int, status);
+    QFETCH(QString, out);
+    QFETCH(QString, err);
+    QTemporaryDir dir;
+    QDir root(dir.path());
+    const auto put = [&](const QString &name, const QByteArray &bytes) {
+        QVERIFY(root.mkpath(QFileInfo(root.filePath(name)).path()));
+        testfiles::writeBytes(root.filePath(name), bytes);
+    };
+    const QByteArray good = tgafiles::makeTga(Kind::True24);
+    put("game/load.def", testfiles::record("m1", "good.tga", 1) +
+                             testfiles::record("m2", "lodz.tga", 2) +
+                             testfiles::record("m3", "twice.tga", 3) +
+                             testfiles::record("m4", "cut.tga", 4) +
+                             testfiles::record("m5", "notes.tga", 5) +
+                             testfiles::record("m6", "art.tga", 6) +
+                             testfiles::record("m7", "", 7) +
+                             testfiles::record("m8", "good.tga", 8));
+    put("game/good.tga", good);
+    put("game/maps/Lodz.TGA", good);
+    put("game/a/twice.tga", good);
+    put("game/b/TWICE.tga", good);
+    put("game/cut.tga", good.chopped(2));
+    put("game/notes.tga", "notes\n");
+    put("art/art.tga", good);
+    put("good/load.def", testfiles::record("m1", "GOOD.TGA", 1));
+    put("good/pictures/GOOD.TGA", good);
+
+    QProcess loaddef;
+    loaddef.setWorkingDirectory(dir.path());
+    loaddef.start(QStringLiteral(LOADDEF_PATH), arguments);
+    QVERIFY(loaddef.waitForFinished(60000));
+    QCOMPARE(QString::fromUtf8(loaddef.readAllStandardError()), err);
+    QCOMPARE(QString::fromUtf8(loaddef.readAllStandardOutput()), out);
+    QCOMPARE(loaddef.exitCode(), status);
 }
 
 QTEST_GUILESS_MAIN(TestPictureFiles)

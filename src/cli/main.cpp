@@ -3,6 +3,7 @@
 #include "Inspect.h"
 #include "Interchange.h"
 #include "Messages.h"
+#include "Pictures.h"
 #include "TextInput.h"
 
 #include "format/CodePage.h"
@@ -192,11 +193,15 @@ QString commandHelp() {
         "         [--encoding NAME]            in any encoding a spreadsheet saves\n"
         "  check FILE                          what a save would change; exit status 1 if "
         "anything\n"
+        "         [--pictures [DIR]]           and which records' pictures are missing, in\n"
+        "                                      another letter case, found twice or unreadable\n"
+        "                                      (in FILE's folder and below, and in each DIR)\n"
         "\n"
         "Exit status: 0 success, 1 check found something, 2 usage, input/output or data error.");
 }
 
-int run(const QStringList &arguments) {
+int run(QStringList arguments) {
+    const PicturesOption pictures = takePicturesOption(arguments);
     QCommandLineParser parser;
     parser.setApplicationDescription(commandHelp());
     const QCommandLineOption helpOption(QStringList{QStringLiteral("h"), QStringLiteral("help")},
@@ -289,6 +294,10 @@ int run(const QStringList &arguments) {
         usage(QStringLiteral("--excel does not apply to %1").arg(command));
     if (command != u"show" && parser.isSet(plainOption))
         usage(QStringLiteral("--plain does not apply to %1").arg(command));
+    if (pictures.given && command != u"check")
+        usage(QStringLiteral("--pictures does not apply to %1").arg(command));
+    if (!pictures.problem.isEmpty())
+        usage(pictures.problem);
     if (file == kStdio && command != u"import")
         usage(QStringLiteral("%1 reads a file, not standard input").arg(command));
 
@@ -358,7 +367,13 @@ int run(const QStringList &arguments) {
     }
     bool found = false;
     writeStdout([&](Writer &out) {
-        found = checkMissions(bytes, page, displayName(file) + QStringLiteral(": "), out);
+        const QString prefix = displayName(file) + QStringLiteral(": ");
+        found = checkMissions(bytes, page, prefix, out);
+        if (pictures.given)
+            for (const QString &finding : pictureFindings(bytes, page, file, pictures.folders)) {
+                out.put((prefix + finding + u'\n').toUtf8());
+                found = true;
+            }
     });
     return found ? kExitFound : 0;
 }
