@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Builds in release mode and prints the speed and memory of reading and writing load.def files,
-# of the editor's window with a million rows, of pasting rows from a spreadsheet, and of loaddef
-# against a Python script.
+# of the editor's window with a million rows, of pasting rows from a spreadsheet, of showing the
+# missions' pictures, and of loaddef against a Python script.
 set -euo pipefail
 source "$(dirname "$0")/scripts/setup.sh"
 ensure_packages "${BASE_PACKAGES[@]}"
@@ -11,4 +11,5 @@ build_tree bench
 "$ROOT/build-bench/bench/bench_io"
 QT_QPA_PLATFORM=offscreen "$ROOT/build-bench/bench/bench_view"
 QT_QPA_PLATFORM=offscreen "$ROOT/build-bench/bench/bench_clipboard"
+QT_QPA_PLATFORM=offscreen "$ROOT/build-bench/bench/bench_pictures"
 "$ROOT/build-bench/bench/bench_cli"

@@ -23,7 +23,9 @@ QString pngDataUrl(const QImage &image) {
     QByteArray png;
     QBuffer buffer(&png);
     buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
+    // Least compression: the PNG lives only in memory, and made at Qt's default level it takes
+    // longer than reading the picture.
+    image.save(&buffer, "PNG", 100);
     return QStringLiteral("data:image/png;base64,") + QString::fromLatin1(png.toBase64());
 }
 
@@ -95,7 +97,7 @@ void PictureTips::startSearch() {
         m_searching = false;
         emit ready();
     });
-    m_thread->start(QThread::LowPriority);
+    m_thread->start();
 }
 
 void PictureTips::forgetTexts() {
