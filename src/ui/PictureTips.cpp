@@ -15,17 +15,27 @@ std::function<void()> &searchHook() {
     return hook;
 }
 
-// Texts are kept up to about this many characters in all: a tooltip with its picture is some
-// tens of kilobytes, so the pictures of a few hundred rows stay at hand.
-constexpr int kKeptCharacters = 32 * 1024 * 1024;
+// Texts are kept up to about this many characters in all (twice as many bytes): a tooltip with
+// its picture is some tens of thousands, so the pictures of a few hundred rows stay at hand.
+constexpr int kKeptCharacters = 16 * 1024 * 1024;
 
-QString pngDataUrl(const QImage &image) {
+QString pngDataUrl(QImage image) {
+    // Without alpha where every pixel is opaque, as most loading screens are: a smaller PNG.
+    image.convertTo(QImage::Format_RGBA8888);
+    bool opaque = true;
+    for (int y = 0; y < image.height() && opaque; ++y) {
+        const uchar *row = image.constScanLine(y);
+        for (int x = 0; x < image.width() && opaque; ++x)
+            opaque = row[x * 4 + 3] == 0xFF;
+    }
+    if (opaque)
+        image.convertTo(QImage::Format_RGB888);
     QByteArray png;
     QBuffer buffer(&png);
     buffer.open(QIODevice::WriteOnly);
-    // Least compression: the PNG lives only in memory, and made at Qt's default level it takes
-    // longer than reading the picture.
-    image.save(&buffer, "PNG", 100);
+    // The fastest compression (zlib's level 1): the PNG lives only in memory, and at Qt's default
+    // level making it took longer than reading the picture.
+    image.save(&buffer, "PNG", 80);
     return QStringLiteral("data:image/png;base64,") + QString::fromLatin1(png.toBase64());
 }
 
@@ -187,10 +197,11 @@ PictureTips::Texts PictureTips::makeTexts(const QString &name) const {
 
     const QImage image(reinterpret_cast<const uchar *>(picture.rgba.constData()), picture.width,
                        picture.height, picture.width * 4, QImage::Format_RGBA8888);
+    // A copy, for the image above only borrows the picture's pixels.
     const QImage shown = picture.width > kLongestSide || picture.height > kLongestSide
                              ? image.scaled(kLongestSide, kLongestSide, Qt::KeepAspectRatio,
                                             Qt::SmoothTransformation)
-                             : image;
+                             : image.copy();
     const QString size = tr("%1 × %2 pixels")
                              .arg(QString::number(picture.width), QString::number(picture.height));
     Texts texts;
