@@ -123,8 +123,7 @@ int main(int argc, char *argv[]) {
         QElapsedTimer timer;
         timer.start();
         const double start = threadSeconds();
-        const qle::PictureIndex index =
-            qle::PictureIndex::build({game.path(), {}});
+        const qle::PictureIndex index = qle::PictureIndex::build({game.path(), {}});
         const double cpu = threadSeconds() - start;
         const bool late = cpu > 0.1;
         over = over || late;
@@ -140,13 +139,12 @@ int main(int argc, char *argv[]) {
         qint64 longestGap = 0;
         QTimer tick;
         tick.setInterval(1);
-        QObject::connect(&tick, &QTimer::timeout, [&] {
-            longestGap = std::max(longestGap, since.restart());
-        });
+        QObject::connect(&tick, &QTimer::timeout,
+                         [&] { longestGap = std::max(longestGap, since.restart()); });
         QElapsedTimer timer;
         double searched = 0;
-        const QMetaObject::Connection done = QObject::connect(
-            f.pictures, &PictureTips::ready, [&] { searched = seconds(timer); });
+        const QMetaObject::Connection done =
+            QObject::connect(f.pictures, &PictureTips::ready, [&] { searched = seconds(timer); });
         timer.start();
         f.defOpen(game.filePath(QStringLiteral("load.def")));
         const double opened = seconds(timer);

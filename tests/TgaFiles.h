@@ -147,10 +147,10 @@ inline QByteArray makeTga(Kind kind, Options options = {}) {
     int type = mapped ? 1 : grey ? 3 : 2;
     if (options.rle)
         type += 8;
-    const int bits = kind == Kind::True15   ? 15
-                     : kind == Kind::True16 ? 16
-                     : kind == Kind::True24 ? 24
-                     : kind == Kind::True32 ? 32
+    const int bits = kind == Kind::True15                           ? 15
+                     : kind == Kind::True16                         ? 16
+                     : kind == Kind::True24                         ? 24
+                     : kind == Kind::True32                         ? 32
                      : kind == Kind::Grey8 || kind == Kind::Mapped8 ? 8
                                                                     : 16;
     const int descriptor = (options.topOrigin ? 0x20 : 0) | (options.rightToLeft ? 0x10 : 0) |

@@ -43,9 +43,12 @@ void TestPictureFiles::decodesEveryKind_data() {
     QTest::addColumn<bool>("top");
     QTest::addColumn<bool>("rightToLeft");
     const std::pair<Kind, const char *> kinds[] = {
-        {Kind::True15, "true colour 15"}, {Kind::True16, "true colour 16"},
-        {Kind::True24, "true colour 24"}, {Kind::True32, "true colour 32"},
-        {Kind::Grey8, "grey 8"},          {Kind::Grey16, "grey and alpha 16"},
+        {Kind::True15, "true colour 15"},
+        {Kind::True16, "true colour 16"},
+        {Kind::True24, "true colour 24"},
+        {Kind::True32, "true colour 32"},
+        {Kind::Grey8, "grey 8"},
+        {Kind::Grey16, "grey and alpha 16"},
         {Kind::Mapped8, "colour-mapped, 8-bit indices"},
         {Kind::Mapped16, "colour-mapped, 16-bit indices"}};
     for (const auto &[kind, name] : kinds)
@@ -188,8 +191,8 @@ void TestPictureFiles::addedFolders() {
         QVERIFY(f.open(QIODevice::WriteOnly));
     }
     const QString game = root.filePath("game");
-    const qle::PictureIndex index = qle::PictureIndex::build(
-        {game, {root.filePath("art"), root.filePath("game/maps")}});
+    const qle::PictureIndex index =
+        qle::PictureIndex::build({game, {root.filePath("art"), root.filePath("game/maps")}});
     QCOMPARE(index.find(u"outside.tga").kind, PictureMatch::Found);
     QCOMPARE(QDir::fromNativeSeparators(index.shownPath(index.find(u"outside.tga").paths.front())),
              QStringLiteral("../art/outside.tga"));
@@ -223,8 +226,8 @@ void TestPictureFiles::loaddefCheck_data() {
         "game/load.def: record 5, filename 'notes.tga': cannot read notes.tga: not a TGA "
         "picture\n"
         "game/load.def: record 6, filename 'art.tga': picture not found\n");
-    const QString artFound = QString(findings).remove(
-        QRegularExpression(QStringLiteral("[^\n]*'art.tga'[^\n]*\n")));
+    const QString artFound =
+        QString(findings).remove(QRegularExpression(QStringLiteral("[^\n]*'art.tga'[^\n]*\n")));
     // clang-format off
     QTest::newRow("without --pictures")  << QStringList{"check", "game/load.def"} << 0 << QString() << QString();
     QTest::newRow("the load.def's folder") << QStringList{"check", "--pictures", "game/load.def"} << 1 << findings << QString();
@@ -251,14 +254,11 @@ void TestPictureFiles::loaddefCheck() {
         testfiles::writeBytes(root.filePath(name), bytes);
     };
     const QByteArray good = tgafiles::makeTga(Kind::True24);
-    put("game/load.def", testfiles::record("m1", "good.tga", 1) +
-                             testfiles::record("m2", "lodz.tga", 2) +
-                             testfiles::record("m3", "twice.tga", 3) +
-                             testfiles::record("m4", "cut.tga", 4) +
-                             testfiles::record("m5", "notes.tga", 5) +
-                             testfiles::record("m6", "art.tga", 6) +
-                             testfiles::record("m7", "", 7) +
-                             testfiles::record("m8", "good.tga", 8));
+    put("game/load.def",
+        testfiles::record("m1", "good.tga", 1) + testfiles::record("m2", "lodz.tga", 2) +
+            testfiles::record("m3", "twice.tga", 3) + testfiles::record("m4", "cut.tga", 4) +
+            testfiles::record("m5", "notes.tga", 5) + testfiles::record("m6", "art.tga", 6) +
+            testfiles::record("m7", "", 7) + testfiles::record("m8", "good.tga", 8));
     put("game/good.tga", good);
     put("game/maps/Lodz.TGA", good);
     put("game/a/twice.tga", good);
@@ -271,10 +271,16 @@ void TestPictureFiles::loaddefCheck() {
 
     QProcess loaddef;
     loaddef.setWorkingDirectory(dir.path());
+#ifdef Q_OS_WIN
+    // Beside the tests, where the Windows build puts every program.
+    loaddef.start(QDir(QCoreApplication::applicationDirPath()).filePath("loaddef.exe"), arguments);
+#else
     loaddef.start(QStringLiteral(LOADDEF_PATH), arguments);
+#endif
     QVERIFY(loaddef.waitForFinished(60000));
     QCOMPARE(QString::fromUtf8(loaddef.readAllStandardError()), err);
-    QCOMPARE(QString::fromUtf8(loaddef.readAllStandardOutput()), out);
+    // Paths in the findings are shown with the system's separators.
+    QCOMPARE(QDir::fromNativeSeparators(QString::fromUtf8(loaddef.readAllStandardOutput())), out);
     QCOMPARE(loaddef.exitCode(), status);
 }
 

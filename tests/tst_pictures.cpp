@@ -136,9 +136,9 @@ void TestPictures::tooltipSaysWhatIsFound() {
                        "height=\"\\d+\"></p><p style=\"white-space:pre\">(.*)</p>"));
     if (const QRegularExpressionMatch m = image.match(shown); m.hasMatch()) {
         const QImage png = QImage::fromData(QByteArray::fromBase64(m.captured(1).toLatin1()));
-        shown = QStringLiteral("<img %1 x %2>%3")
-                    .arg(QString::number(png.width()), QString::number(png.height()),
-                         m.captured(2));
+        shown =
+            QStringLiteral("<img %1 x %2>%3")
+                .arg(QString::number(png.width()), QString::number(png.height()), m.captured(2));
     }
     QCOMPARE(shown, tip);
     QCOMPARE(description(0), said);

@@ -157,8 +157,8 @@ void TestStartup::program_data() {
     QTest::addColumn<int>("status");
     QTest::addColumn<QString>("out");
     QTest::addColumn<QString>("err");
-    const QString usage =
-        QStringLiteral("Usage: quorvix-load-editor [--help] [--version] [--pictures DIR]... [FILE]\n");
+    const QString usage = QStringLiteral(
+        "Usage: quorvix-load-editor [--help] [--version] [--pictures DIR]... [FILE]\n");
     // clang-format off
     QTest::newRow("--help") << QStringList{"--help"} << true << 0 << editorHelpText() << "";
     QTest::newRow("--help without a display") << QStringList{"--help"} << false << 0 << editorHelpText() << "";

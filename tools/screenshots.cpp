@@ -66,7 +66,7 @@ QByteArray loadingScreen() {
     p.fillRect(image.rect(), sky);
     p.setPen(Qt::NoPen);
     p.setBrush(QColor(20, 20, 30));
-    const int roofs[][4] = {{0, 230, 90, 130},   {80, 200, 70, 160},  {140, 250, 120, 110},
+    const int roofs[][4] = {{0, 230, 90, 130},   {80, 200, 70, 160},   {140, 250, 120, 110},
                             {250, 170, 50, 190}, {290, 215, 110, 145}, {390, 240, 90, 120},
                             {470, 190, 60, 170}, {520, 225, 120, 135}};
     for (const auto &r : roofs)

@@ -70,8 +70,7 @@ PicturesOption takePicturesOption(QStringList &arguments) {
 
 QStringList pictureFindings(QByteArrayView file, const CodePage &page, const QString &path,
                             const QStringList &folders) {
-    const PictureIndex index =
-        PictureIndex::build({QFileInfo(path).absolutePath(), folders});
+    const PictureIndex index = PictureIndex::build({QFileInfo(path).absolutePath(), folders});
     // A picture that many records name is read once.
     QHash<QString, QString> problems;
     QStringList findings;

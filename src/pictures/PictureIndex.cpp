@@ -50,8 +50,8 @@ PictureIndex PictureIndex::build(const PictureFolders &folders, const std::atomi
         if (real.isEmpty() || entered.contains(real))
             continue;
         entered.insert(real);
-        QDirIterator it(folder, QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden |
-                                    QDir::System);
+        QDirIterator it(folder,
+                        QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System);
         while (it.hasNext()) {
             if (++entries > kPictureSearchEntries || (stop && stop->load())) {
                 index.m_complete = false;
@@ -86,8 +86,7 @@ PictureMatch PictureIndex::find(QStringView name) const {
             return false;
         return std::equal(parts.begin(), parts.end(), pathParts.end() - parts.size(),
                           [exactly](QStringView a, QStringView b) {
-                              return exactly ? a == b
-                                             : foldPictureName(a) == foldPictureName(b);
+                              return exactly ? a == b : foldPictureName(a) == foldPictureName(b);
                           });
     };
     for (const QString &path : *found)
@@ -99,8 +98,8 @@ PictureMatch PictureIndex::find(QStringView name) const {
     else if (match.paths.size() > 1)
         match.kind = PictureMatch::Twice;
     else
-        match.kind = endsIn(match.paths.front(), true) ? PictureMatch::Found
-                                                       : PictureMatch::OtherCase;
+        match.kind =
+            endsIn(match.paths.front(), true) ? PictureMatch::Found : PictureMatch::OtherCase;
     return match;
 }
 

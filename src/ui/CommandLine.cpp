@@ -117,7 +117,8 @@ QString editorVersionText() {
 }
 
 QString editorUsageText(const QString &problem) {
-    return QStringLiteral("%1: %2\nUsage: %1 [--help] [--version] [--pictures DIR]... [FILE]\n").arg(kProgram, problem);
+    return QStringLiteral("%1: %2\nUsage: %1 [--help] [--version] [--pictures DIR]... [FILE]\n")
+        .arg(kProgram, problem);
 }
 
 int answerCommandLine(const EditorArguments &arguments) {

@@ -202,15 +202,15 @@ PictureTips::Texts PictureTips::makeTexts(const QString &name) const {
                              ? image.scaled(kLongestSide, kLongestSide, Qt::KeepAspectRatio,
                                             Qt::SmoothTransformation)
                              : image.copy();
-    const QString size = tr("%1 × %2 pixels")
-                             .arg(QString::number(picture.width), QString::number(picture.height));
+    const QString size =
+        tr("%1 × %2 pixels").arg(QString::number(picture.width), QString::number(picture.height));
     Texts texts;
     texts.toolTip = QStringLiteral("<p><img src=\"%1\" width=\"%2\" height=\"%3\"></p>"
                                    "<p style=\"white-space:pre\">%4<br>%5</p>")
                         .arg(pngDataUrl(shown), QString::number(shown.width()),
                              QString::number(shown.height()), path.toHtmlEscaped(), size);
-    texts.description = tr("Picture %1, %2 by %3 pixels")
-                            .arg(path, QString::number(picture.width),
-                                 QString::number(picture.height));
+    texts.description =
+        tr("Picture %1, %2 by %3 pixels")
+            .arg(path, QString::number(picture.width), QString::number(picture.height));
     return texts;
 }

@@ -1,8 +1,8 @@
 #include "uMain.h"
 
+#include "Application.h"
 #include "Clipboard.h"
 #include "EdgeOverlay.h"
-#include "Application.h"
 #include "ErrorDisplay.h"
 #include "Fonts.h"
 #include "Languages.h"
