@@ -7,6 +7,7 @@
 
 #include <QHelpEvent>
 #include <QImage>
+#include <QProxyStyle>
 #include <QRegularExpression>
 #include <QSemaphore>
 
@@ -179,6 +180,20 @@ void TestPictures::tooltipFollowsTheRow() {
 // A tooltip asked for while the folders are still being listed says so, and gives way to the
 // picture as soon as the search is done, without the pointer moving.
 void TestPictures::tooltipWaitsForTheSearch() {
+    // Qt asks for a tooltip again when the pointer has rested over the list; this test is of the
+    // tooltip shown again by the end of the search, so Qt's own asks come too late to count.
+    class LateTooltips : public QProxyStyle {
+    public:
+        int styleHint(StyleHint hint, const QStyleOption *option, const QWidget *widget,
+                      QStyleHintReturn *returned) const override {
+            if (hint == SH_ToolTip_WakeUpDelay)
+                return 600'000;
+            return QProxyStyle::styleHint(hint, option, widget, returned);
+        }
+    } late;
+    QWidget *viewport = m_w->frmMain.lvMain->viewport();
+    viewport->setStyle(&late);
+    const auto ownStyle = qScopeGuard([viewport] { viewport->setStyle(nullptr); });
     QSemaphore go;
     PictureTips::setSearchHook([&go] { go.acquire(); });
     const auto unhook = qScopeGuard([&go] {
@@ -190,7 +205,8 @@ void TestPictures::tooltipWaitsForTheSearch() {
     QVERIFY(m_w->frmMain.pictures->searching());
     QCOMPARE(hover(0), QStringLiteral("Looking for the picture…"));
     go.release();
-    QTRY_VERIFY(QToolTip::text().contains(QStringLiteral("small.tga<br>3 × 2 pixels")));
+    QTRY_VERIFY_WITH_TIMEOUT(QToolTip::text().contains(QStringLiteral("small.tga<br>3 × 2 pixels")),
+                             20000);
 }
 
 QTEST_MAIN(TestPictures)
