@@ -124,20 +124,22 @@ QString PictureTips::description(const QString &name) const {
 
 const PictureTips::Texts &PictureTips::texts(const QString &name) const {
     if (searching()) {
-        m_looking.toolTip = tr("Looking for the picture…");
-        m_looking.description = m_looking.toolTip;
-        return m_looking;
+        m_unkept.toolTip = tr("Looking for the picture…");
+        m_unkept.description = m_unkept.toolTip;
+        return m_unkept;
     }
     if (const Texts *kept = m_texts.object(name))
         return *kept;
-    auto *made = new Texts(makeTexts(name));
-    const qsizetype cost = made->toolTip.size() + made->description.size();
-    m_texts.insert(name, made, cost);
-    // A text larger than everything kept is not kept; it is made again the next time.
-    if (const Texts *kept = m_texts.object(name))
-        return *kept;
-    m_looking = makeTexts(name);
-    return m_looking;
+    Texts made = makeTexts(name);
+    const qsizetype cost = made.toolTip.size() + made.description.size();
+    // A text larger than all that is kept is made again each time it is asked for.
+    if (cost > m_texts.maxCost()) {
+        m_unkept = std::move(made);
+        return m_unkept;
+    }
+    auto *kept = new Texts(std::move(made));
+    m_texts.insert(name, kept, cost);
+    return *kept;
 }
 
 PictureTips::Texts PictureTips::makeTexts(const QString &name) const {

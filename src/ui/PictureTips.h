@@ -69,5 +69,6 @@ private:
     // From the start of a search until its index is taken.
     bool m_searching = false;
     mutable QCache<QString, Texts> m_texts;
-    mutable Texts m_looking;
+    // The texts last given that are not kept: while searching, or too large to keep.
+    mutable Texts m_unkept;
 };
