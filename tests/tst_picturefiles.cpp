@@ -96,9 +96,9 @@ void TestPictureFiles::refusesBadPictures_data() {
         << header(4097, 4097, 10, 32, 0) << PictureProblem::TooLarge;
     QTest::newRow("empty file") << QByteArray() << PictureProblem::NotTga;
     QTest::newRow("shorter than a header") << plain.first(17) << PictureProblem::NotTga;
-    QTest::newRow("PNG named .tga")
-        << QByteArray("\x89PNG\r\n\x1a\n\0\0\0\rIHDR\0\0\0\x01\0\0\0\x01\x08\x06\0\0\0", 33)
-        << PictureProblem::NotTga;
+    // The signature and header of a PNG of one pixel.
+    static const char png[] = "\x89PNG\r\n\x1a\n\0\0\0\rIHDR\0\0\0\x01\0\0\0\x01\x08\x06\0\0\0";
+    QTest::newRow("PNG named .tga") << QByteArray(png, sizeof png - 1) << PictureProblem::NotTga;
     QTest::newRow("text") << QByteArray("This is not a picture, only a text file.\n")
                           << PictureProblem::NotTga;
     QTest::newRow("no width") << header(0, 2, 2, 24, 0) << PictureProblem::NotTga;
