@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds in release mode and prints the speed and memory of reading and writing load.def files,
-# of the editor's window with a million rows, of pasting rows from a spreadsheet, of loaddef
-# against a Python script, and how soon the editor's window shows against a bare Qt window's.
+# of the editor's window with a million rows, of pasting rows from a spreadsheet, of showing the
+# missions' pictures, of loaddef against a Python script, and how soon the editor's window shows
+# against a bare Qt window's.
 set -euo pipefail
 source "$(dirname "$0")/scripts/setup.sh"
 ensure_packages "${BASE_PACKAGES[@]}"
@@ -14,5 +15,6 @@ build_tree bench
 "$ROOT/build-bench/bench/bench_io"
 QT_QPA_PLATFORM=offscreen "$ROOT/build-bench/bench/bench_view"
 QT_QPA_PLATFORM=offscreen "$ROOT/build-bench/bench/bench_clipboard"
+QT_QPA_PLATFORM=offscreen "$ROOT/build-bench/bench/bench_pictures"
 "$ROOT/build-bench/bench/bench_cli"
 "$ROOT/tests/own_home.sh" "$ROOT/tests/own_x.sh" "$ROOT/build-bench/bench/bench_startup"

@@ -15,7 +15,7 @@ export LSAN_OPTIONS="suppressions=$ROOT/tests/lsan.supp:print_suppressions=0"
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 status=0
 # FUZZ_TARGETS picks some of them.
-for target in ${FUZZ_TARGETS:-fuzz_records fuzz_textid fuzz_row fuzz_import}; do
+for target in ${FUZZ_TARGETS:-fuzz_records fuzz_textid fuzz_row fuzz_import fuzz_picture}; do
     corpus="$ROOT/build-fuzz/corpus/$target"
     artifacts="$ROOT/build-fuzz/artifacts/$target/"
     mkdir -p "$corpus" "$artifacts"

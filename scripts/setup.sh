@@ -7,8 +7,9 @@ set -euo pipefail
 
 ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 
+# libstb-dev: stb_image reads the TGA pictures, compiled in from its header (Windows too).
 BASE_PACKAGES=(cmake g++ make pkg-config qt6-base-dev qt6-base-dev-tools libgl-dev fonts-wine
-    qt6-translations-l10n qt6-l10n-tools qt6-tools-dev)
+    qt6-translations-l10n qt6-l10n-tools qt6-tools-dev libstb-dev)
 # The install test validates what it installs and builds the .deb (CPack needs file and
 # dpkg-shlibdeps); the window-title test runs under Xvfb and reads titles with xprop; loaddef's
 # tests run git with loaddef as its diff filter; lintian checks the .deb; the clipboard test reads

@@ -50,7 +50,7 @@ grep -q '<project_license>MIT</project_license>' "$metainfo" || fail "the metain
 grep -q '^Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/$' "$doc/copyright" ||
     fail "the copyright file is not in Debian's machine-readable format"
 grep -q '^License: Expat$' "$doc/copyright" || fail "the copyright file does not give the MIT licence"
-for name in Qt ICU; do
+for name in Qt ICU stb_image; do
     grep -q "\b$name\b" "$doc/copyright" || fail "the copyright file does not name $name"
 done
 grep -qF "$source_dir/LICENSE" "$build/CPackConfig.cmake" || fail "CPack does not carry LICENSE"

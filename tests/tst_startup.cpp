@@ -60,6 +60,8 @@ private slots:
 
     void arguments_data();
     void arguments();
+    void pictureFolders_data();
+    void pictureFolders();
     void program_data();
     void program();
     void fileAtStart_data();
@@ -126,14 +128,37 @@ void TestStartup::arguments() {
     QCOMPARE(parsed.problem, problem);
 }
 
+void TestStartup::pictureFolders_data() {
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QStringList>("folders");
+    QTest::addColumn<QString>("problem");
+    const QString here = QDir::currentPath();
+    const QString temp = QDir(QDir::tempPath()).absolutePath();
+    // clang-format off
+    QTest::newRow("one")          << QStringList{"--pictures", ".", "load.def"} << QStringList{here} << "";
+    QTest::newRow("two, with =")  << QStringList{"--pictures=.", "--pictures", temp} << QStringList{here, temp} << "";
+    QTest::newRow("no folder")    << QStringList{"load.def", "--pictures"} << QStringList{} << "--pictures needs a folder";
+    QTest::newRow("not a folder") << QStringList{"--pictures", "nowhere", "load.def"} << QStringList{} << "--pictures: 'nowhere' is not a folder";
+    // clang-format on
+}
+
+void TestStartup::pictureFolders() {
+    QFETCH(QStringList, arguments);
+    QFETCH(QStringList, folders);
+    QFETCH(QString, problem);
+    const EditorArguments parsed = parseEditorArguments(arguments);
+    QCOMPARE(parsed.pictureFolders, folders);
+    QCOMPARE(parsed.problem, problem);
+}
+
 void TestStartup::program_data() {
     QTest::addColumn<QStringList>("arguments");
     QTest::addColumn<bool>("display");
     QTest::addColumn<int>("status");
     QTest::addColumn<QString>("out");
     QTest::addColumn<QString>("err");
-    const QString usage =
-        QStringLiteral("Usage: quorvix-load-editor [--help] [--version] [FILE]\n");
+    const QString usage = QStringLiteral(
+        "Usage: quorvix-load-editor [--help] [--version] [--pictures DIR]... [FILE]\n");
     // clang-format off
     QTest::newRow("--help") << QStringList{"--help"} << true << 0 << editorHelpText() << "";
     QTest::newRow("--help without a display") << QStringList{"--help"} << false << 0 << editorHelpText() << "";

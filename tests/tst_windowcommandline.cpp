@@ -17,7 +17,7 @@ void TestWindowCommandLine::answers_data() {
     QTest::addColumn<int>("status");
     QTest::addColumn<QString>("firstLine");
     // clang-format off
-    QTest::newRow("--help")    << QStringList{"--help"}    << 0 << "Usage: quorvix-load-editor [FILE]";
+    QTest::newRow("--help")    << QStringList{"--help"}    << 0 << "Usage: quorvix-load-editor [--pictures DIR]... [FILE]";
     QTest::newRow("--version") << QStringList{"--version"} << 0 << "quorvix-load-editor " LOADEDIT_VERSION;
     QTest::newRow("--bogus")   << QStringList{"--bogus"}   << 2 << "quorvix-load-editor: unknown option '--bogus'";
     // clang-format on

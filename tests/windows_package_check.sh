@@ -53,7 +53,7 @@ done
 
 grep -q '^MIT License' "$app/LICENSE.txt" || fail "the zip's LICENSE.txt is not the MIT licence"
 for f in README.txt LGPL-3.0.txt GPL-3.0.txt GCC-exception-3.1.txt winpthreads.txt \
-    qttranslations.copyright.txt qtbase.copyright.txt gcc-mingw-w64.copyright.txt \
+    qttranslations.copyright.txt qtbase.copyright.txt gcc-mingw-w64.copyright.txt stb_image.txt \
     qtbase-source/qtbase-6.4.2-no-wintab.patch qtbase-source/qtbase-6.4.2-directwrite-needs-direct2d.patch \
     qtbase-source/configure-qtbase.sh qtbase-source/build-qt-mingw.sh; do
     [ -s "$app/LICENSES/$f" ] || fail "the zip lacks LICENSES/$f"
@@ -61,6 +61,7 @@ done
 grep -q 'GNU LESSER GENERAL PUBLIC LICENSE' "$app/LICENSES/LGPL-3.0.txt" || fail "LGPL-3.0.txt"
 grep -q 'GCC RUNTIME LIBRARY EXCEPTION' "$app/LICENSES/GCC-exception-3.1.txt" || fail "GCC exception"
 grep -q 'winpthreads' "$app/LICENSES/winpthreads.txt" || fail "winpthreads.txt"
+grep -q 'ALTERNATIVE A - MIT License' "$app/LICENSES/stb_image.txt" || fail "stb_image.txt"
 debian_version="$(tr -d '\r\n' <"$app/LICENSES/qtbase-source/debian-version")"
 grep -qF "qt6-base $debian_version" "$app/SOURCE.txt" || fail "SOURCE.txt does not name qt6-base $debian_version"
 grep -qF "scripts/build-qt-mingw.sh" "$app/SOURCE.txt" || fail "SOURCE.txt does not give the rebuild command"

@@ -69,6 +69,65 @@
     </message>
 </context>
 <context>
+    <name>PictureTips</name>
+    <message>
+        <source>Looking for the picture…</source>
+        <translation>Szukanie obrazka…</translation>
+    </message>
+    <message>
+        <source>Picture not found among the first %1 files and folders</source>
+        <translation>Nie znaleziono obrazka wśród pierwszych %1 plików i folderów</translation>
+    </message>
+    <message>
+        <source>Picture not found</source>
+        <translation>Nie znaleziono obrazka</translation>
+    </message>
+    <message>
+        <source>Found only as %1 (the letter case differs)</source>
+        <translation>Znaleziono tylko jako %1 (inna wielkość liter)</translation>
+    </message>
+    <message>
+        <source>Found twice: %1</source>
+        <translation>Znaleziono dwa razy: %1</translation>
+    </message>
+    <message>
+        <source>Found %1 times: %2</source>
+        <translation>Znaleziono %1 razy: %2</translation>
+    </message>
+    <message>
+        <source>it is not a TGA picture</source>
+        <translation>to nie jest obrazek TGA</translation>
+    </message>
+    <message>
+        <source>this kind of TGA picture is not read (%1)</source>
+        <translation>ten rodzaj obrazka TGA nie jest odczytywany (%1)</translation>
+    </message>
+    <message>
+        <source>it is larger than %1 pixels a side or %2 pixels in all</source>
+        <translation>jest większy niż %1 pikseli na bok lub %2 pikseli w sumie</translation>
+    </message>
+    <message>
+        <source>the file ends before its last pixel</source>
+        <translation>plik kończy się przed ostatnim pikselem</translation>
+    </message>
+    <message>
+        <source>its pixel data is damaged</source>
+        <translation>dane jego pikseli są uszkodzone</translation>
+    </message>
+    <message>
+        <source>Cannot read this picture: %1</source>
+        <translation>Nie można odczytać tego obrazka: %1</translation>
+    </message>
+    <message>
+        <source>%1 × %2 pixels</source>
+        <translation>%1 × %2 pikseli</translation>
+    </message>
+    <message>
+        <source>Picture %1, %2 by %3 pixels</source>
+        <translation>Obrazek %1, %2 na %3 pikseli</translation>
+    </message>
+</context>
+<context>
     <name>TfrmDo</name>
     <message>
         <source>Only digits</source>

@@ -3,6 +3,7 @@
 #include "Inspect.h"
 #include "Interchange.h"
 #include "Messages.h"
+#include "Pictures.h"
 #include "TextFile.h"
 
 #include "format/CodePage.h"
@@ -230,10 +231,14 @@ int showCommand(const Request &request, ShowForm form) {
     return 0;
 }
 
-int checkCommand(const Request &request) {
+int checkCommand(const Request &request, const PicturesOption &pictures) {
     const QByteArray bytes = readLoadDef(request.file);
-    const QString findings =
-        checkMissions(bytes, request.page, displayName(request.file) + QStringLiteral(": "));
+    const QString prefix = displayName(request.file) + QStringLiteral(": ");
+    QString findings = checkMissions(bytes, request.page, prefix);
+    if (pictures.given)
+        for (const QString &finding : pictureFindings(bytes, request.page, request.file,
+                                                      pictures.folders))
+            findings += prefix + finding + u'\n';
     writeAll(kStdio, findings.toUtf8());
     return findings.isEmpty() ? 0 : kExitFound;
 }
@@ -250,11 +255,15 @@ QString commandHelp() {
         "         [--encoding NAME]            in any encoding a spreadsheet saves\n"
         "  check FILE                          what a save would change; exit status 1 if "
         "anything\n"
+        "         [--pictures [DIR]]           and which records' pictures are missing, in\n"
+        "                                      another letter case, found twice or unreadable\n"
+        "                                      (in FILE's folder and below, and in each DIR)\n"
         "\n"
         "Exit status: 0 success, 1 check found something, 2 usage, input/output or data error.");
 }
 
-int run(const QStringList &arguments) {
+int run(QStringList arguments) {
+    const PicturesOption pictures = takePicturesOption(arguments);
     QCommandLineParser parser;
     parser.setApplicationDescription(commandHelp());
     const QCommandLineOption helpOption(QStringList{QStringLiteral("h"), QStringLiteral("help")},
@@ -347,6 +356,10 @@ int run(const QStringList &arguments) {
         usage(QStringLiteral("--excel does not apply to %1").arg(command));
     if (command != u"show" && parser.isSet(plainOption))
         usage(QStringLiteral("--plain does not apply to %1").arg(command));
+    if (pictures.given && command != u"check")
+        usage(QStringLiteral("--pictures does not apply to %1").arg(command));
+    if (!pictures.problem.isEmpty())
+        usage(pictures.problem);
     if (file == kStdio && command != u"import")
         usage(QStringLiteral("%1 reads a file, not standard input").arg(command));
 
@@ -381,7 +394,7 @@ int run(const QStringList &arguments) {
     }
     if (command == u"show")
         return showCommand(request, parser.isSet(plainOption) ? ShowForm::Plain : ShowForm::Table);
-    return checkCommand(request);
+    return checkCommand(request, pictures);
 }
 
 // Standard output is closed here, so that an error the close reports is not lost.

@@ -22,10 +22,12 @@ struct EditorParser {
     QCommandLineParser parser;
     QCommandLineOption help{{QStringLiteral("h"), QStringLiteral("help"), QStringLiteral("?")}};
     QCommandLineOption version{{QStringLiteral("v"), QStringLiteral("version")}};
+    QCommandLineOption pictures{QStringLiteral("pictures"), QString(), QStringLiteral("DIR")};
 
     EditorParser() {
         parser.addOption(help);
         parser.addOption(version);
+        parser.addOption(pictures);
         parser.addPositionalArgument(QStringLiteral("FILE"), QString());
     }
 
@@ -65,8 +67,19 @@ EditorArguments parseEditorArguments(const QStringList &arguments) {
     }
     if (!parsed) {
         result.action = EditorArguments::Usage;
-        result.problem = QStringLiteral("unknown option '%1'").arg(unknownOption(arguments));
+        const QString option = unknownOption(arguments);
+        result.problem = option == u"--pictures"
+                             ? QStringLiteral("--pictures needs a folder")
+                             : QStringLiteral("unknown option '%1'").arg(option);
         return result;
+    }
+    for (const QString &folder : editor.parser.values(editor.pictures)) {
+        if (!QFileInfo(folder).isDir()) {
+            result.action = EditorArguments::Usage;
+            result.problem = QStringLiteral("--pictures: '%1' is not a folder").arg(folder);
+            return result;
+        }
+        result.pictureFolders.append(QFileInfo(folder).absoluteFilePath());
     }
     const QStringList files = editor.parser.positionalArguments();
     if (files.size() > 1) {
@@ -86,13 +99,16 @@ EditorArguments parseEditorArguments(const QStringList &arguments) {
 }
 
 QString editorHelpText() {
-    return QStringLiteral("Usage: %1 [FILE]\n"
+    return QStringLiteral("Usage: %1 [--pictures DIR]... [FILE]\n"
                           "Edits the mission list of a game (load.def): opens FILE, or starts with "
                           "an empty list.\n"
                           "\n"
                           "Options:\n"
-                          "  -h, --help     Show this help and exit.\n"
-                          "  -v, --version  Show the version and exit.\n")
+                          "  --pictures DIR  Look for the missions' pictures in DIR too, besides "
+                          "the\n"
+                          "                  load.def's folder (may be given more than once).\n"
+                          "  -h, --help      Show this help and exit.\n"
+                          "  -v, --version   Show the version and exit.\n")
         .arg(kProgram);
 }
 
@@ -101,7 +117,8 @@ QString editorVersionText() {
 }
 
 QString editorUsageText(const QString &problem) {
-    return QStringLiteral("%1: %2\nUsage: %1 [--help] [--version] [FILE]\n").arg(kProgram, problem);
+    return QStringLiteral("%1: %2\nUsage: %1 [--help] [--version] [--pictures DIR]... [FILE]\n")
+        .arg(kProgram, problem);
 }
 
 int answerCommandLine(const EditorArguments &arguments) {

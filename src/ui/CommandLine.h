@@ -5,12 +5,15 @@
 
 class TfrmMain;
 
-// What the editor was asked to do on its command line: quorvix-load-editor [FILE].
+// What the editor was asked to do on its command line:
+// quorvix-load-editor [--pictures DIR]... [FILE].
 struct EditorArguments {
     enum Action { Run, Help, Version, Usage };
     Action action = Run;
     // The file to open at start; empty for an empty list.
     QString file;
+    // Folders given with --pictures, searched for pictures besides the load.def's.
+    QStringList pictureFolders;
     // For Usage: what was wrong, as one line.
     QString problem;
 };

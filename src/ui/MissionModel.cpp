@@ -1,5 +1,7 @@
 #include "MissionModel.h"
 
+#include "PictureTips.h"
+
 #include <algorithm>
 #include <numeric>
 #include <utility>
@@ -46,6 +48,16 @@ int MissionModel::columnCount(const QModelIndex &parent) const {
 QVariant MissionModel::data(const QModelIndex &index, int role) const {
     if (!index.isValid() || index.row() >= m_rows.size())
         return {};
+    // A file name's picture, where there are folders to find it in.
+    const bool picture = index.column() == MissionRow::Filename && m_pictures &&
+                         m_pictures->active() &&
+                         (role == Qt::ToolTipRole || role == Qt::AccessibleDescriptionRole);
+    if (picture) {
+        const QString name = m_rows[index.row()].filename();
+        if (name.isEmpty())
+            return {};
+        return role == Qt::ToolTipRole ? m_pictures->toolTip(name) : m_pictures->description(name);
+    }
     switch (role) {
     case Qt::DisplayRole:
     case Qt::ToolTipRole:
@@ -233,4 +245,14 @@ void MissionModel::moveRowSet(const QList<int> &from, const QList<int> &to) {
         }
     }
     emit layoutChanged({}, QAbstractItemModel::VerticalSortHint);
+}
+
+void MissionModel::setPictureTips(const PictureTips *pictures) {
+    m_pictures = pictures;
+    connect(pictures, &PictureTips::ready, this, [this] {
+        if (!m_rows.isEmpty())
+            emit dataChanged(index(0, MissionRow::Filename),
+                             index(int(m_rows.size()) - 1, MissionRow::Filename),
+                             {Qt::ToolTipRole, Qt::AccessibleDescriptionRole});
+    });
 }

@@ -6,6 +6,8 @@
 
 #include <QAbstractTableModel>
 
+class PictureTips;
+
 // The rows behind lvMain. Column 0 is the list view's Caption, column 1 SubItems[0] and column 2
 // SubItems[1]: the cells of MissionRow in that order.
 class MissionModel : public QAbstractTableModel {
@@ -50,9 +52,13 @@ public:
     static QString columnCaption(int column, Language language);
     // The header shows the captions in the interface's language, once it has changed.
     void retranslate();
+    // The file name cells' tooltips and accessible descriptions come from here, and change with
+    // each search it finishes.
+    void setPictureTips(const PictureTips *pictures);
 
 private:
     // Whether rows at these numbers in a list of `count` rows go in or out run by run.
     static bool runByRun(const QList<int> &rows, qsizetype count);
     qle::MissionList m_rows;
+    const PictureTips *m_pictures = nullptr;
 };

@@ -3,6 +3,7 @@
 #include "EditorWindows.h"
 #include "ErrorDisplay.h"
 #include "Fonts.h"
+#include "PictureTips.h"
 
 #include "format/CodePage.h"
 #include "platform/FileIO.h"
@@ -49,6 +50,8 @@ int main(int argc, char *argv[]) {
     frmMain.setGeometry(QStyle::alignedRect(Qt::LeftToRight, Qt::AlignCenter, frmMain.size(),
                                             frmMain.screen()->availableGeometry()));
     frmMain.show();
+    if (!arguments.pictureFolders.isEmpty())
+        frmMain.pictures->setExtraFolders(arguments.pictureFolders);
     if (!arguments.file.isEmpty())
         openFromCommandLine(frmMain, arguments.file);
     return QApplication::exec();

@@ -9,6 +9,7 @@
 #include "MissionEdits.h"
 #include "MissionModel.h"
 #include "MissionView.h"
+#include "PictureTips.h"
 #include "uDo.h"
 
 #include "missionlist/MissionList.h"
@@ -37,6 +38,7 @@
 #include <QStatusBar>
 #include <QStyleOptionButton>
 #include <QTableView>
+#include <QToolTip>
 #include <QUndoStack>
 
 #include <algorithm>
@@ -107,6 +109,8 @@ TfrmMain::TfrmMain(QWidget *parent)
     setCentralWidget(client);
 
     missions = new MissionModel(this);
+    pictures = new PictureTips(this);
+    missions->setPictureTips(pictures);
     undoStack = new QUndoStack(this);
     lvMain = new MissionView(client);
     lvMain->setObjectName(QStringLiteral("lvMain"));
@@ -132,6 +136,17 @@ TfrmMain::TfrmMain(QWidget *parent)
     header->resizeSection(0, 160);
     header->resizeSection(1, 140);
     header->resizeSection(2, 85);
+
+    // A tooltip shown while the folders were still being searched says so; it is shown again
+    // with the picture once the search is done, if the pointer is still over the list.
+    connect(pictures, &PictureTips::ready, this, [this] {
+        QWidget *viewport = lvMain->viewport();
+        const QPoint at = viewport->mapFromGlobal(QCursor::pos());
+        if (!QToolTip::isVisible() || !viewport->rect().contains(at))
+            return;
+        QHelpEvent event(QEvent::ToolTip, at, QCursor::pos());
+        QCoreApplication::sendEvent(viewport, &event);
+    });
 
     btnMod = makeButton(client, "btnMod", {89, 263, 75, 25});
     btnAdd = makeButton(client, "btnAdd", {8, 263, 75, 25});
@@ -320,8 +335,10 @@ FileDialog *TfrmMain::makeFileDialog(bool forSaving) {
     dialog->setObjectName(QString::fromLatin1(forSaving ? "dlgSave" : "dlgOpen"));
     dialog->setNameFilter(QStringLiteral("load.def (load.def)"));
     dialog->setDefaultSuffix(QStringLiteral("def"));
-    dialog->setDirectory(documentsFolder());
-    dialog->selectFile(QStringLiteral("load.def"));
+    const QFileInfo opened(defFile);
+    dialog->setDirectory(defFile.isEmpty() ? documentsFolder() : opened.absolutePath());
+    dialog->selectFile(defFile.isEmpty() || forSaving ? QStringLiteral("load.def")
+                                                      : opened.absoluteFilePath());
     dialog->setSizeGripEnabled(true);
     if (forSaving) {
         dialog->setAcceptMode(QFileDialog::AcceptSave);
@@ -357,11 +374,14 @@ void TfrmMain::defOpen(const QString &FileName) {
     defLoad(FileName);
     btnSave->setEnabled(true);
     defFile = FileName;
+    pictures->search(FileName);
     // Open offers the opened file again, however it was opened (the dialog, the command line, a
-    // drop); until a name is chosen in Save As, that starts where the opened file is too.
+    // drop); until a name is chosen in Save As, that starts where the opened file is too. A
+    // dialog not made yet starts there when it is (a file named on the command line makes none).
     const QFileInfo opened(FileName);
-    dlgOpen->selectFile(opened.absoluteFilePath());
-    if (dlgSave->chosenPath().isEmpty())
+    if (dlgOpen.made())
+        dlgOpen->selectFile(opened.absoluteFilePath());
+    if (dlgSave.made() && dlgSave->chosenPath().isEmpty())
         dlgSave->setDirectory(opened.absolutePath());
     // A long path is shown shortened; the whole of it is in the tooltip and, unshortened, the
     // label's text that screen readers read.
@@ -573,6 +593,7 @@ void TfrmMain::retranslateUi() {
     caption(btnSaveas, tr("Save As..."));
     // Screen readers announce the list by what it holds.
     lvMain->setAccessibleName(tr("Missions"));
+    pictures->forgetTexts();
 }
 
 void TfrmMain::changeEvent(QEvent *event) {

@@ -11,6 +11,7 @@
 
 class MissionEdit;
 class MissionModel;
+class PictureTips;
 class QAction;
 class QActionGroup;
 class QMenu;
@@ -32,6 +33,8 @@ public:
 
     MissionView *lvMain;
     MissionModel *missions;
+    // What the file name cells' tooltips say of the pictures they name.
+    PictureTips *pictures;
     // Every change of the list goes through it; its clean state is "nothing unsaved".
     QUndoStack *undoStack;
     // Undo and Redo, made by the stack: no menu shows them, their keys work in the whole window.

@@ -1,0 +1,168 @@
+#include "Picture.h"
+
+#include <QFile>
+
+#include <algorithm>
+#include <memory>
+
+// Only the TGA reader is compiled in: nothing else is ever handed a picture, and a file that
+// another reader would take (a PNG named .tga) is then "not a TGA picture", as the game sees it.
+#define STBI_ONLY_TGA
+#define STBI_NO_STDIO
+#define STBI_NO_LINEAR
+#define STBI_NO_HDR
+#define STBI_MAX_DIMENSIONS 16384
+#define STB_IMAGE_STATIC
+#define STB_IMAGE_IMPLEMENTATION
+#include <stb_image.h>
+
+namespace qle {
+
+namespace {
+
+static_assert(kMaxPictureSide == STBI_MAX_DIMENSIONS);
+
+constexpr qsizetype kHeaderSize = 18;
+// The largest file a picture within the limits can be: every pixel in a packet of its own (one
+// byte of packet header and four of colour), a full colour map and the image ID, with room for a
+// TGA 2.0 footer and extension area.
+constexpr qint64 kMaxPictureFile = kMaxPicturePixels * 5 + 65535 * 4 + 255 + 64 * 1024;
+
+struct TgaHeader {
+    int idLength;
+    int colorMapType;
+    int imageType;
+    int colorMapFirst;
+    int colorMapLength;
+    int colorMapEntryBits;
+    int width;
+    int height;
+    int pixelBits;
+    int descriptor;
+
+    explicit TgaHeader(const unsigned char *h)
+        : idLength(h[0]), colorMapType(h[1]), imageType(h[2]), colorMapFirst(h[3] | h[4] << 8),
+          colorMapLength(h[5] | h[6] << 8), colorMapEntryBits(h[7]), width(h[12] | h[13] << 8),
+          height(h[14] | h[15] << 8), pixelBits(h[16]), descriptor(h[17]) {}
+
+    bool rle() const { return imageType >= 9; }
+    bool colorMapped() const { return imageType == 1 || imageType == 9; }
+    bool grey() const { return imageType == 3 || imageType == 11; }
+    // Bits 4 and 5 of the descriptor: the first pixel is at the right, at the top.
+    bool rightToLeft() const { return descriptor & 0x10; }
+};
+
+Picture failed(PictureProblem problem, const QString &detail = {}) {
+    Picture picture;
+    picture.problem = problem;
+    picture.detail = detail;
+    return picture;
+}
+
+// What the header says is a picture nothing can read, or a null string.
+QString unsupportedKind(const TgaHeader &h) {
+    if (h.colorMapped()) {
+        if (h.pixelBits != 8 && h.pixelBits != 16)
+            return QStringLiteral("colour map indices of %1 bits").arg(h.pixelBits);
+        if (h.colorMapLength == 0)
+            return QStringLiteral("an empty colour map");
+        if (h.colorMapFirst != 0)
+            return QStringLiteral("a colour map starting at entry %1").arg(h.colorMapFirst);
+        const int e = h.colorMapEntryBits;
+        if (e != 8 && e != 15 && e != 16 && e != 24 && e != 32)
+            return QStringLiteral("colour map entries of %1 bits").arg(e);
+        return {};
+    }
+    const int b = h.pixelBits;
+    if (h.grey() ? b != 8 && b != 16 : b != 15 && b != 16 && b != 24 && b != 32)
+        return QStringLiteral("%1 pixels of %2 bits")
+            .arg(h.grey() ? QStringLiteral("grey") : QStringLiteral("colour"))
+            .arg(b);
+    return {};
+}
+
+// Whether the pixel data from `at` holds every pixel. The decoder reads zeros past the end of
+// its input rather than failing, so a cut file is caught here.
+bool pixelDataComplete(const TgaHeader &h, QByteArrayView bytes, qsizetype at) {
+    const qint64 pixels = qint64(h.width) * h.height;
+    const qint64 pixelBytes = (h.pixelBits + 7) / 8;
+    if (!h.rle())
+        return bytes.size() - at >= pixels * pixelBytes;
+    qint64 done = 0;
+    while (done < pixels) {
+        if (at >= bytes.size())
+            return false;
+        const auto packet = static_cast<unsigned char>(bytes[at++]);
+        const qint64 count = (packet & 0x7F) + 1;
+        at += packet & 0x80 ? pixelBytes : count * pixelBytes;
+        if (at > bytes.size())
+            return false;
+        done += count;
+    }
+    return true;
+}
+
+} // namespace
+
+Picture decodeTga(QByteArrayView bytes) {
+    if (bytes.size() < kHeaderSize)
+        return failed(PictureProblem::NotTga);
+    const TgaHeader h(reinterpret_cast<const unsigned char *>(bytes.data()));
+    const bool knownType = h.imageType == 1 || h.imageType == 2 || h.imageType == 3 ||
+                           h.imageType == 9 || h.imageType == 10 || h.imageType == 11;
+    if (!knownType || h.colorMapType > 1 || h.width == 0 || h.height == 0 ||
+        (h.colorMapped() && h.colorMapType == 0))
+        return failed(PictureProblem::NotTga);
+    if (!h.colorMapped() && h.colorMapType == 1)
+        return failed(PictureProblem::Unsupported, QStringLiteral("a colour map in a picture "
+                                                                  "that does not use one"));
+    if (const QString kind = unsupportedKind(h); !kind.isNull())
+        return failed(PictureProblem::Unsupported, kind);
+    if (h.width > kMaxPictureSide || h.height > kMaxPictureSide ||
+        qint64(h.width) * h.height > kMaxPicturePixels)
+        return failed(PictureProblem::TooLarge);
+
+    const qsizetype colorMapBytes =
+        h.colorMapType == 1 ? qsizetype(h.colorMapLength) * ((h.colorMapEntryBits + 7) / 8) : 0;
+    if (!pixelDataComplete(h, bytes, kHeaderSize + h.idLength + colorMapBytes))
+        return failed(PictureProblem::Truncated);
+
+    int width = 0;
+    int height = 0;
+    int channels = 0;
+    const std::unique_ptr<stbi_uc, void (*)(void *)> pixels(
+        stbi_load_from_memory(reinterpret_cast<const stbi_uc *>(bytes.data()), int(bytes.size()),
+                              &width, &height, &channels, 4),
+        stbi_image_free);
+    if (!pixels)
+        return failed(PictureProblem::Damaged, QString::fromLatin1(stbi_failure_reason()));
+
+    Picture picture;
+    picture.width = width;
+    picture.height = height;
+    const qsizetype stride = qsizetype(width) * 4;
+    picture.rgba = QByteArray(reinterpret_cast<const char *>(pixels.get()), stride * height);
+    // The decoder follows the vertical origin only.
+    if (h.rightToLeft()) {
+        for (int y = 0; y < height; ++y) {
+            char *row = picture.rgba.data() + y * stride;
+            for (int left = 0, right = width - 1; left < right; ++left, --right)
+                std::swap_ranges(row + left * 4, row + left * 4 + 4, row + right * 4);
+        }
+    }
+    return picture;
+}
+
+Picture readTgaFile(const QString &path) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return failed(PictureProblem::Unreadable, file.errorString());
+    if (file.size() > kMaxPictureFile)
+        return failed(PictureProblem::TooLarge);
+    const QByteArray bytes = file.readAll();
+    if (file.error() != QFileDevice::NoError)
+        return failed(PictureProblem::Unreadable, file.errorString());
+    return decodeTga(bytes);
+}
+
+} // namespace qle
