@@ -2,12 +2,8 @@
 
 #include <QAbstractProxyModel>
 #include <QFileSystemModel>
-#include <QImage>
 #include <QListView>
-#include <QRawFont>
 #include <QTranslator>
-
-#include <algorithm>
 
 // The two interface languages, the About box, the error display, and texts that must fit the
 // fixed-size windows.
@@ -68,27 +64,9 @@ public:
     }
 };
 
-// The first letter of a caption whose glyph is blank in the control's font on its screen, as some
-// sizes of some fonts are; a null character when every letter has ink.
+// The first letter of a caption whose glyph is blank in the control's font on its screen.
 QChar vanishingLetter(const QWidget *control, const QString &caption) {
-    QFont font = control->font();
-    font.setPixelSize(qRound(font.pixelSize() * control->devicePixelRatioF()));
-    const QRawFont raw = QRawFont::fromFont(font);
-    for (const QChar letter : caption) {
-        const quint32 glyph = raw.glyphIndexesForString(QString(letter)).value(0);
-        if (letter.isSpace() || glyph == 0)
-            continue;
-        const QImage image = raw.alphaMapForGlyph(glyph, QRawFont::PixelAntialiasing);
-        const qsizetype bytes = (qsizetype(image.width()) * image.depth() + 7) / 8;
-        bool inked = false;
-        for (int y = 0; y < image.height() && !inked; ++y) {
-            const uchar *row = image.constScanLine(y);
-            inked = std::any_of(row, row + bytes, [](uchar byte) { return byte != 0; });
-        }
-        if (!inked)
-            return letter;
-    }
-    return {};
+    return blankLetter(caption, control->font(), control->devicePixelRatioF());
 }
 
 } // namespace

@@ -8,34 +8,6 @@
 
 #include <algorithm>
 
-namespace {
-
-// Whether every letter of the text has ink in the glyph this font draws it with on a screen of this
-// pixel ratio. Some fonts have sizes whose glyphs are blank: Wine's Tahoma, drawn by GDI at 10
-// pixels, shows "Zapisz jako..." as "Zapsz jako...".
-bool drawsEveryLetter(const QString &text, QFont font, qreal ratio) {
-    font.setPixelSize(qRound(font.pixelSize() * ratio));
-    const QRawFont raw = QRawFont::fromFont(font);
-    for (const QChar letter : text) {
-        // A letter the font lacks comes from another font.
-        const quint32 glyph = raw.glyphIndexesForString(QString(letter)).value(0);
-        if (letter.isSpace() || glyph == 0)
-            continue;
-        const QImage image = raw.alphaMapForGlyph(glyph, QRawFont::PixelAntialiasing);
-        const qsizetype bytes = (qsizetype(image.width()) * image.depth() + 7) / 8;
-        bool inked = false;
-        for (int y = 0; y < image.height() && !inked; ++y) {
-            const uchar *row = image.constScanLine(y);
-            inked = std::any_of(row, row + bytes, [](uchar byte) { return byte != 0; });
-        }
-        if (!inked)
-            return false;
-    }
-    return true;
-}
-
-} // namespace
-
 void fitCaption(QWidget *control) {
     QString text;
     int room = 0;
@@ -64,7 +36,7 @@ void fitCaption(QWidget *control) {
     int chosen = designed;
     for (int size = designed; size >= std::min(designed, 8); --size) {
         font.setPixelSize(size);
-        if (size < designed && !drawsEveryLetter(text, font, control->devicePixelRatioF()))
+        if (size < designed && !blankLetter(text, font, control->devicePixelRatioF()).isNull())
             continue;
         chosen = size;
         if (QFontMetrics(font).horizontalAdvance(text) <= room)
@@ -74,4 +46,25 @@ void fitCaption(QWidget *control) {
     control->setFont(font);
     if (auto *label = qobject_cast<QLabel *>(control))
         label->adjustSize();
+}
+
+QChar blankLetter(const QString &text, QFont font, qreal ratio) {
+    font.setPixelSize(qRound(font.pixelSize() * ratio));
+    const QRawFont raw = QRawFont::fromFont(font);
+    for (const QChar letter : text) {
+        // A letter the font lacks comes from another font.
+        const quint32 glyph = raw.glyphIndexesForString(QString(letter)).value(0);
+        if (letter.isSpace() || glyph == 0)
+            continue;
+        const QImage image = raw.alphaMapForGlyph(glyph, QRawFont::PixelAntialiasing);
+        const qsizetype bytes = (qsizetype(image.width()) * image.depth() + 7) / 8;
+        bool inked = false;
+        for (int y = 0; y < image.height() && !inked; ++y) {
+            const uchar *row = image.constScanLine(y);
+            inked = std::any_of(row, row + bytes, [](uchar byte) { return byte != 0; });
+        }
+        if (!inked)
+            return letter;
+    }
+    return {};
 }
