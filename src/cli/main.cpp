@@ -236,8 +236,8 @@ int checkCommand(const Request &request, const PicturesOption &pictures) {
     const QString prefix = displayName(request.file) + QStringLiteral(": ");
     QString findings = checkMissions(bytes, request.page, prefix);
     if (pictures.given)
-        for (const QString &finding : pictureFindings(bytes, request.page, request.file,
-                                                      pictures.folders))
+        for (const QString &finding :
+             pictureFindings(bytes, request.page, request.file, pictures.folders))
             findings += prefix + finding + u'\n';
     writeAll(kStdio, findings.toUtf8());
     return findings.isEmpty() ? 0 : kExitFound;
@@ -253,13 +253,14 @@ QString commandHelp() {
         "         [--excel]                    or as CSV that Excel opens in any locale\n"
         "  import IN -o FILE [--format F]      a load.def from CSV or JSON (IN may be -),\n"
         "         [--encoding NAME]            in any encoding a spreadsheet saves\n"
-        "  check FILE                          what a save would change; exit status 1 if "
-        "anything\n"
-        "         [--pictures [DIR]]           and which records' pictures are missing, in\n"
-        "                                      another letter case, found twice or unreadable\n"
-        "                                      (in FILE's folder and below, and in each DIR)\n"
+        "  check FILE [--pictures [DIR]]       what a save would change (exit status 1 if\n"
+        "                                      anything), and with --pictures, which\n"
+        "                                      records' pictures are missing, in another\n"
+        "                                      letter case, found twice or unreadable (in\n"
+        "                                      FILE's folder and below, and in each DIR)\n"
         "\n"
-        "Exit status: 0 success, 1 check found something, 2 usage, input/output or data error.");
+        "Exit status: 0 success, 1 check found something, 2 usage, input/output or\n"
+        "data error.");
 }
 
 int run(QStringList arguments) {
