@@ -510,11 +510,20 @@ void TestFiles::dialogsStartInOpenedFolder() {
         qputenv("HOME", home);
         QDir::setCurrent(workingDir);
     });
+#ifdef Q_OS_WIN
+    // Windows finds the user's documents through the shell, not through HOME, and always has them.
+    if (!documents)
+        QSKIP("Windows always has a Documents folder");
+    const QString documentsFolder =
+        QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    QVERIFY(QFileInfo(documentsFolder).isDir());
+#else
     qputenv("HOME", QFile::encodeName(m_dir->path()));
-    QCOMPARE(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation),
-             path("Documents"));
+    const QString documentsFolder = path("Documents");
+    QCOMPARE(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation), documentsFolder);
     if (documents)
         QVERIFY(QDir(m_dir->path()).mkdir("Documents"));
+#endif
     QVERIFY(QDir(m_dir->path()).mkdir("game"));
     const QString file = path("game/load.def");
     writeBytes(file, fiveRecords());
@@ -548,7 +557,9 @@ void TestFiles::dialogsStartInOpenedFolder() {
     }
     QCOMPARE(f.defFile, way.isEmpty() ? QString() : file);
 
-    const QString expected = startsIn.isEmpty() ? m_dir->path() : path(startsIn);
+    const QString expected = startsIn.isEmpty()         ? m_dir->path()
+                             : startsIn == u"Documents" ? documentsFolder
+                                                        : path(startsIn);
     const auto dialogStartsIn = [](const std::function<void()> &show) {
         QString folder;
         whenModal<QFileDialog>([&folder](QFileDialog *d) {

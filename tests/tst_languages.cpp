@@ -400,9 +400,14 @@ void TestLanguages::fileDialogSpeaksLanguage() {
     const QDateTime modified = QFileInfo(path("load.def")).lastModified();
     QCOMPARE(seen[0], locale.formattedDataSize(5 * 68));
     QCOMPARE(seen[1], locale.toString(modified, QLocale::ShortFormat));
+#ifndef Q_OS_WIN
+    // On Windows the shell names the kinds of files, in the system's own language.
     QCOMPARE(seen[2], polish ? QStringLiteral("Katalog") : QStringLiteral("Folder"));
     QCOMPARE(seen[3], polish ? QString::fromUtf8("Napęd") : QStringLiteral("Drive"));
-    QVERIFY2(seen[4].contains(polish ? QStringLiteral("Komputer") : QStringLiteral("Computer")),
+#endif
+    // "Computer", or on Windows "My Computer" ("Mój komputer").
+    QVERIFY2(seen[4].contains(polish ? QStringLiteral("komputer") : QStringLiteral("computer"),
+                              Qt::CaseInsensitive),
              qPrintable(seen[4]));
 }
 
