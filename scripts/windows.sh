@@ -78,11 +78,17 @@ echo "== Windows build"
 (cd "$ROOT" && cmake --build --preset mingw -j"$(nproc)")
 
 echo "== Windows tests (under Wine)"
-start_wine "$BUILD/wine"
-trap 'wineserver -k' EXIT
-(cd "$ROOT" && ctest --preset mingw -j"$(nproc)" | quiet_wine)
-wineserver -k
-trap - EXIT
+# The whole run on one X server of its own: the prefix has one desktop, made by whichever Wine
+# program first needs a window (any Qt program does, for its message window), and it lives on the
+# display that program had. With none, the tests that show windows later could make none.
+run_windows_tests() {
+    set -euo pipefail
+    start_wine "$BUILD/wine"
+    trap 'wineserver -k' EXIT
+    (cd "$ROOT" && ctest --preset mingw -j"$(nproc)" | quiet_wine)
+}
+"$ROOT/tests/own_x.sh" bash -c "$(declare -f start_wine quiet_wine run_windows_tests)
+ROOT='$ROOT' BUILD='$BUILD' run_windows_tests"
 
 echo "== Windows zip and installer"
 rm -f "$BUILD"/*.zip "$BUILD"/*-setup.exe "$BUILD"/*-qt-source.tar
