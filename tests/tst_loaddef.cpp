@@ -131,6 +131,8 @@ private slots:
 
 private:
     QString path(const QString &name) const { return m_dir->filePath(name); }
+    void importText(const QStringList &options, const QByteArray &text, int exitCode,
+                    const QByteArray &records, const QString &err);
     std::unique_ptr<QTemporaryDir> m_dir;
 };
 
@@ -366,13 +368,7 @@ void TestLoaddef::importSpreadsheetKinds() {
     QFETCH(QByteArray, text);
     QFETCH(QByteArray, records);
     QFETCH(QString, err);
-
-    writeBytes(path("in.csv"), text);
-    QDir::setCurrent(m_dir->path());
-    const Result r = loaddef(QStringList{"import", "in.csv", "-o", "out.def"} + options);
-    QCOMPARE(QString::fromUtf8(r.err), err);
-    QCOMPARE(r.exitCode, 0);
-    QCOMPARE(readBytes(path("out.def")).toHex(), records.toHex());
+    importText(options, text, 0, records, err);
 }
 
 void TestLoaddef::importEncodings_data() {
@@ -416,7 +412,13 @@ void TestLoaddef::importEncodings() {
     QFETCH(int, exitCode);
     QFETCH(QByteArray, records);
     QFETCH(QString, err);
+    importText(options, text, exitCode, records, err);
+}
 
+// Imports the text as in.csv: what loaddef says, its status, and the records written, or that
+// nothing was written when it failed.
+void TestLoaddef::importText(const QStringList &options, const QByteArray &text, int exitCode,
+                             const QByteArray &records, const QString &err) {
     writeBytes(path("in.csv"), text);
     QDir::setCurrent(m_dir->path());
     const Result r = loaddef(QStringList{"import", "in.csv", "-o", "out.def"} + options);
