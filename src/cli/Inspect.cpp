@@ -323,10 +323,9 @@ QString undefinedByteMessage(const char *record, qsizetype index, int cell, cons
     const qsizetype at = page.firstUndefined(text);
     if (at < 0)
         return {};
-    return QStringLiteral("record %1, %2: byte 0x%3 has no character in the %4 code page")
+    return QStringLiteral("record %1, %2: %3")
         .arg(QString::number(index + 1), QLatin1StringView(interchange::kFieldNames[cell]),
-             QString::number(static_cast<unsigned char>(text[at]), 16).rightJustified(2, u'0'),
-             quoteText(page.name()));
+             undefinedByteText(static_cast<unsigned char>(text[at]), page));
 }
 
 QString partRecordFinding(qint64 fileSize) {

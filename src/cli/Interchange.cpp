@@ -1,5 +1,6 @@
 #include "Interchange.h"
 
+#include "Inspect.h"
 #include "InterchangeDetail.h"
 #include "Messages.h"
 
@@ -163,17 +164,11 @@ QByteArray exportMissions(QByteArrayView records, InterchangeFormat format, cons
     for (qsizetype at = 0;
          page.firstUndefined(QByteArrayView(everyByte, 255)) >= 0 && at < whole.size();
          at += kRecordSize)
-        for (const FieldLayout field : {kNameField, kFilenameField}) {
-            const QByteArrayView text = textFieldBytes(whole.data() + at, field);
-            if (const qsizetype bad = page.firstUndefined(text); bad >= 0)
-                throw EConvertError(
-                    QStringLiteral("record %1, %2: byte 0x%3 has no character in the %4 code page")
-                        .arg(QString::number(at / kRecordSize + 1),
-                             QLatin1StringView(kFieldNames[field.offset / kTextFieldSize]),
-                             QString::number(static_cast<unsigned char>(text[bad]), 16)
-                                 .rightJustified(2, u'0'),
-                             quoteText(page.name())));
-        }
+        for (int cell = 0; cell < 2; ++cell)
+            if (const QString message =
+                    undefinedByteMessage(whole.data() + at, at / kRecordSize, cell, page);
+                !message.isNull())
+                throw EConvertError(message);
     switch (format) {
     case InterchangeFormat::Json:
         return interchange::exportJson(whole, page);

@@ -1,5 +1,7 @@
 #include "Messages.h"
 
+#include "format/CodePage.h"
+
 namespace qle {
 
 namespace {
@@ -55,6 +57,11 @@ QString quoteText(QStringView text) {
 
 QString displayName(const QString &path) {
     return escaped(path, -1, true);
+}
+
+QString undefinedByteText(unsigned char byte, const CodePage &page) {
+    return QStringLiteral("byte 0x%1 has no character in the %2 code page")
+        .arg(QString::number(byte, 16).rightJustified(2, u'0'), quoteText(page.name()));
 }
 
 } // namespace qle

@@ -5,6 +5,8 @@
 
 namespace qle {
 
+class CodePage;
+
 // How loaddef's messages name places and quote what a user gave, so that no message can be split,
 // coloured or flooded by the text it quotes.
 
@@ -24,5 +26,8 @@ QString quoteText(QStringView text);
 // A file name as messages and reports show it: whole, control characters escaped as in
 // quoteText, and each byte that is not UTF-8 as \xNN.
 QString displayName(const QString &path);
+
+// "byte 0xNN has no character in the ... code page".
+QString undefinedByteText(unsigned char byte, const CodePage &page);
 
 } // namespace qle

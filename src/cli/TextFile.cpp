@@ -90,12 +90,17 @@ QString decodeLarge(QByteArrayView bytes, QStringDecoder decoder) {
     return text;
 }
 
+// Text already known to be valid UTF-8.
+QString decodeUtf8(QByteArrayView bytes) {
+    return decodeLarge(
+        bytes, QStringDecoder(QStringDecoder::Utf8, QStringDecoder::Flag::ConvertInitialBom));
+}
+
 QString decodeUtf8Strictly(QByteArrayView bytes, const CodePage &page, const QString &source) {
     if (!bytes.isValidUtf8())
         refuse(source, lineAt(bytes, scanUtf8(bytes, page).firstInvalid),
                QStringLiteral("not valid UTF-8"));
-    return decodeLarge(
-        bytes, QStringDecoder(QStringDecoder::Utf8, QStringDecoder::Flag::ConvertInitialBom));
+    return decodeUtf8(bytes);
 }
 
 QString decodeUtf16(QByteArrayView bytes, bool little, const QString &source) {
@@ -127,11 +132,6 @@ QString decodeUtf16(QByteArrayView bytes, bool little, const QString &source) {
     return decodeLarge(
         bytes, QStringDecoder(little ? QStringConverter::Utf16LE : QStringConverter::Utf16BE,
                               QStringConverter::Flag::ConvertInitialBom));
-}
-
-QString undefinedByteText(unsigned char byte, const CodePage &page) {
-    return QStringLiteral("byte 0x%1 has no character in the %2 code page")
-        .arg(QString::number(byte, 16).rightJustified(2, u'0'), quoteText(page.name()));
 }
 
 QString decodeCodePage(QByteArrayView bytes, const CodePage &page, const QString &source) {
@@ -197,8 +197,7 @@ QString decodeText(QByteArrayView bytes, TextEncoding encoding, const CodePage &
         break;
     }
     if (bytes.isValidUtf8()) {
-        QString text = decodeLarge(
-            bytes, QStringDecoder(QStringDecoder::Utf8, QStringDecoder::Flag::ConvertInitialBom));
+        QString text = decodeUtf8(bytes);
         if (meantAsUtf8(text, page))
             return text;
     } else if (const Utf8Scan scan = scanUtf8(bytes, page); scan.storableLetter) {
