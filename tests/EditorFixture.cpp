@@ -93,6 +93,11 @@ void EditorFixture::initTestCase() {
 
 void EditorFixture::init() {
     m_dir = std::make_unique<QTemporaryDir>();
+    newWindows();
+}
+
+void EditorFixture::newWindows() {
+    m_w.reset();
     m_w = std::make_unique<EditorWindows>();
     m_w->frmMain.show();
     QVERIFY(QTest::qWaitForWindowExposed(&m_w->frmMain));

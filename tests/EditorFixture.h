@@ -112,6 +112,8 @@ private slots:
     void cleanup();
 
 protected:
+    // A fresh pair of windows, shown and active, in place of the test function's.
+    void newWindows();
     QString path(const QString &name) const { return m_dir->filePath(name); }
     // A path as the status bar shows it: with the system's separators.
     QString shown(const QString &name) const { return QDir::toNativeSeparators(path(name)); }
