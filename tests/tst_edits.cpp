@@ -452,7 +452,8 @@ void TestEdits::dragNearEdgeScrolls() {
     QCOMPARE(f.missions->rowCount(), 300);
 }
 
-// A Modify that leaves the row as it was is no change: nothing to undo, nothing unsaved.
+// A Modify that leaves the row as it was is no change: nothing to undo, nothing unsaved, and
+// what could be redone before can still be.
 void TestEdits::modifyThatChangesNothing_data() {
     QTest::addColumn<std::function<void(TfrmDo &)>>("typing");
     QTest::addColumn<bool>("changed");
@@ -474,10 +475,16 @@ void TestEdits::modifyThatChangesNothing() {
     TfrmMain &f = m_w->frmMain;
     writeBytes(path("load.def"), fiveRecords());
     open(path("load.def"));
+    // Something to redo: a row deleted, and the delete undone.
+    selectRows({4});
+    f.btnDelete->click();
+    f.undoStack->undo();
     selectRows({1});
     runDialog(typing, &TfrmDo::btnDo);
     f.btnMod->click();
-    QCOMPARE(f.undoStack->count(), changed ? 1 : 0);
+    // A change takes the place of what could be redone; no change leaves it to redo.
+    QCOMPARE(f.undoStack->canUndo(), changed);
+    QCOMPARE(f.undoStack->canRedo(), !changed);
     QCOMPARE(f.undoStack->isClean(), !changed);
     QCOMPARE(f.lvMain->selectedRowSet(), QList<int>{1});
     if (changed) {

@@ -24,7 +24,7 @@ ModifyMission::ModifyMission(MissionModel *model, int index, qle::MissionRow row
 }
 
 void ModifyMission::redoEdit() {
-    // QUndoStack drops an obsolete command instead of keeping it, and the list stays clean.
+    // An obsolete command is dropped instead of kept, and the list stays clean.
     if (m_model->rows()[m_index] == m_row) {
         setObsolete(true);
         return;

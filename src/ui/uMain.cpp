@@ -292,6 +292,10 @@ void TfrmMain::addKeys() {
 
 void TfrmMain::pushEdit(std::unique_ptr<MissionEdit> edit) {
     edit->apply();
+    // An edit that changed nothing is no change. QUndoStack would drop it too, but only after
+    // throwing away what could be redone.
+    if (edit->isObsolete())
+        return;
     undoStack->push(edit.release());
 }
 
