@@ -836,7 +836,8 @@ void TestSessions::askTooltip() {
     const bool polish = m_ref.polish;
     const auto shown = [] { return QToolTip::isVisible() ? QToolTip::text() : QString(); };
     if (name.isEmpty()) {
-        QCOMPARE(shown(), QString());
+        // No tooltip: the one shown before goes, after the moment Qt leaves it.
+        QTRY_COMPARE(shown(), QString());
     } else if (m_ref.searchWaiting) {
         QCOMPARE(shown(), polish ? QStringLiteral("Szukanie obrazka…")
                                  : QStringLiteral("Looking for the picture…"));
