@@ -276,6 +276,7 @@ private:
     void drag();
     void copy(bool cut);
     void paste();
+    void copyElsewhere();
     void undoOrRedo(bool undo);
     void switchLanguage();
     void askTooltip();
@@ -428,11 +429,11 @@ void TestSessions::runSession(quint64 seed, int actions) {
 void TestSessions::act() {
     // clang-format off
     enum Kind { Select, Add, Modify, Delete, Move, Drag, Copy, Cut, Paste, Undo, Redo, Language,
-                Tooltip, Search, Open, Save, SaveAs };
+                Tooltip, Search, Open, Save, SaveAs, Elsewhere };
     static constexpr std::pair<Kind, int> kWeights[] = {
         {Select, 16}, {Add, 8}, {Modify, 8}, {Delete, 5}, {Move, 9}, {Drag, 6}, {Copy, 3},
         {Cut, 3}, {Paste, 5}, {Undo, 9}, {Redo, 6}, {Language, 2}, {Tooltip, 5}, {Search, 2},
-        {Open, 4}, {Save, 3}, {SaveAs, 2}};
+        {Open, 4}, {Save, 3}, {SaveAs, 2}, {Elsewhere, 2}};
     // clang-format on
     int total = 0;
     for (const auto &w : kWeights)
@@ -447,8 +448,9 @@ void TestSessions::act() {
         chosen -= w.second;
     }
     static const char *const kNames[] = {
-        "select", "add",  "modify",   "delete",  "move",         "drag", "copy", "cut",    "paste",
-        "undo",   "redo", "language", "tooltip", "hold/release", "open", "save", "save as"};
+        "select",  "add",          "modify", "delete", "move",    "drag",
+        "copy",    "cut",          "paste",  "undo",   "redo",    "language",
+        "tooltip", "hold/release", "open",   "save",   "save as", "copy elsewhere"};
     ++m_counts[QLatin1String(kNames[kind])];
     switch (kind) {
     case Select:
@@ -485,6 +487,8 @@ void TestSessions::act() {
         return save();
     case SaveAs:
         return saveAs();
+    case Elsewhere:
+        return copyElsewhere();
     }
 }
 
@@ -793,6 +797,28 @@ void TestSessions::paste() {
     for (std::size_t i = 0; i < m_ref.clipboard.size(); ++i)
         step.at.push_back(first + int(i));
     m_ref.push(std::move(step));
+}
+
+// Rows copied in a spreadsheet: cells between tabs, one with a tab, a line break or a quote in
+// quotes with its quotes doubled, lines ended as Windows or Linux end them.
+void TestSessions::copyElsewhere() {
+    Rows rows(std::size_t(1 + pick(3)));
+    const QString lineEnd = chance(50) ? QStringLiteral("\r\n") : QStringLiteral("\n");
+    QString copied;
+    for (Row &row : rows) {
+        row = randomRow();
+        for (std::size_t c = 0; c < 3; ++c) {
+            QString cell = row[c];
+            if (cell.contains(u'"')) {
+                cell.replace(QStringLiteral("\""), QStringLiteral("\"\""));
+                cell = u'"' + cell + u'"';
+            }
+            copied += cell + (c < 2 ? QStringLiteral("\t") : lineEnd);
+        }
+    }
+    m_doing = QStringLiteral("%1 rows copied elsewhere").arg(rows.size());
+    QApplication::clipboard()->setText(copied);
+    m_ref.clipboard = rows;
 }
 
 void TestSessions::undoOrRedo(bool undo) {
