@@ -333,7 +333,7 @@ void TestSessions::sessions() {
     }
     QStringList counts;
     for (const auto &[kind, count] : m_counts)
-        counts.append(QStringLiteral("%1 %2").arg(kind).arg(count));
+        counts.append(QStringLiteral("%1 %2").arg(kind, QString::number(count)));
     qInfo("%s", qPrintable(counts.join(QStringLiteral(", "))));
     qInfo("%llu sessions of %d actions (seeds %llu to %llu) in %.1f s",
           static_cast<unsigned long long>(seed - firstSeed), actions,
@@ -392,7 +392,7 @@ void TestSessions::runSession(quint64 seed, int actions) {
     QStringList lastActions;
     for (int action = 1; action <= actions; ++action) {
         act();
-        lastActions.append(QStringLiteral("%1: %2").arg(action).arg(m_doing));
+        lastActions.append(QStringLiteral("%1: %2").arg(QString::number(action), m_doing));
         if (lastActions.size() > 12)
             lastActions.removeFirst();
         if (!QTest::currentTestFailed()) {
@@ -414,10 +414,9 @@ void TestSessions::runSession(quint64 seed, int actions) {
                                      "Session seed %1 failed at action %2 of %3. The "
                                      "last actions:\n  %4\nReplay with "
                                      "LOADEDIT_SESSION_SEED=%1 LOADEDIT_SESSION_ACTIONS=%2")
-                                     .arg(seed)
-                                     .arg(action)
-                                     .arg(actions)
-                                     .arg(lastActions.join(QStringLiteral("\n  ")));
+                                     .arg(QString::number(seed), QString::number(action),
+                                          QString::number(actions),
+                                          lastActions.join(QStringLiteral("\n  ")));
             searchGate().release();
             return;
         }
@@ -748,7 +747,8 @@ void TestSessions::drag() {
             y = below;
     }
     const QPoint at(20 + pick(300), y);
-    m_doing = QStringLiteral("drag %1 rows before row %2").arg(from.size()).arg(target);
+    m_doing = QStringLiteral("drag %1 rows before row %2")
+                  .arg(QString::number(from.size()), QString::number(target));
     RowDragData rowsData(view);
     QDragEnterEvent enter(at, Qt::MoveAction, &rowsData, Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(view->viewport(), &enter);
@@ -768,7 +768,8 @@ void TestSessions::drag() {
 
 void TestSessions::copy(bool cut) {
     const QList<int> selected = m_ref.selectedRows();
-    m_doing = QStringLiteral("%1 %2 rows").arg(cut ? "Ctrl+X" : "Ctrl+C").arg(selected.size());
+    m_doing = QStringLiteral("%1 %2 rows")
+                  .arg(QLatin1String(cut ? "Ctrl+X" : "Ctrl+C"), QString::number(selected.size()));
     key(QKeySequence(cut ? QKeySequence::Cut : QKeySequence::Copy)[0]);
     if (selected.isEmpty())
         return;
@@ -787,8 +788,8 @@ void TestSessions::paste() {
     const QList<int> selected = m_ref.selectedRows();
     m_doing =
         QStringLiteral("Ctrl+V %1 rows after %2")
-            .arg(m_ref.clipboard.size())
-            .arg(selected.isEmpty() ? QStringLiteral("the end") : QString::number(selected.back()));
+            .arg(QString::number(m_ref.clipboard.size()),
+                 selected.isEmpty() ? QStringLiteral("the end") : QString::number(selected.back()));
     key(QKeySequence(QKeySequence::Paste)[0]);
     if (m_ref.clipboard.empty())
         return;
