@@ -248,6 +248,16 @@ SearchGate &searchGate() {
     return gate;
 }
 
+// The offscreen platform notes at every dialog that it lacks what a window manager does. Over a
+// long run the notes would use up Qt Test's count of messages, after which the seed of a failure
+// would not be shown: they go, everything else goes on to Qt Test.
+QtMessageHandler g_testMessages = nullptr;
+void dropPlatformNotes(QtMsgType type, const QMessageLogContext &context, const QString &message) {
+    if (type == QtWarningMsg && message.startsWith(QLatin1String("This plugin does not support")))
+        return;
+    g_testMessages(type, context, message);
+}
+
 quint64 environmentNumber(const char *name, quint64 fallback) {
     bool ok = false;
     const quint64 value = qEnvironmentVariable(name).toULongLong(&ok);
@@ -318,9 +328,11 @@ void TestSessions::sessions() {
     const int actions = int(environmentNumber("LOADEDIT_SESSION_ACTIONS", 400));
     const quint64 seconds = environmentNumber("LOADEDIT_SESSION_SECONDS", 0);
     PictureTips::setSearchHook([] { searchGate().pass(); });
+    g_testMessages = qInstallMessageHandler(dropPlatformNotes);
     const auto unhook = qScopeGuard([] {
         searchGate().release();
         PictureTips::setSearchHook({});
+        qInstallMessageHandler(g_testMessages);
     });
     QElapsedTimer clock;
     clock.start();
