@@ -284,9 +284,13 @@ private:
     void remove();
     void moveByKey();
     void drag();
+    void copyRows() { copy(false); }
+    void cutRows() { copy(true); }
     void copy(bool cut);
     void paste();
     void copyElsewhere();
+    void undo() { undoOrRedo(true); }
+    void redo() { undoOrRedo(false); }
     void undoOrRedo(bool undo);
     void switchLanguage();
     void askTooltip();
@@ -438,68 +442,43 @@ void TestSessions::runSession(quint64 seed, int actions) {
 }
 
 void TestSessions::act() {
+    struct Action {
+        const char *name;
+        int weight;
+        void (TestSessions::*run)();
+    };
     // clang-format off
-    enum Kind { Select, Add, Modify, Delete, Move, Drag, Copy, Cut, Paste, Undo, Redo, Language,
-                Tooltip, Search, Open, Save, SaveAs, Elsewhere };
-    static constexpr std::pair<Kind, int> kWeights[] = {
-        {Select, 16}, {Add, 8}, {Modify, 8}, {Delete, 5}, {Move, 9}, {Drag, 6}, {Copy, 3},
-        {Cut, 3}, {Paste, 5}, {Undo, 9}, {Redo, 6}, {Language, 2}, {Tooltip, 5}, {Search, 2},
-        {Open, 4}, {Save, 3}, {SaveAs, 2}, {Elsewhere, 2}};
+    // How often each is made, of 100 actions or so.
+    static constexpr Action kActions[] = {
+        {"select",         16, &TestSessions::select},
+        {"add",             8, &TestSessions::add},
+        {"modify",          8, &TestSessions::modify},
+        {"delete",          5, &TestSessions::remove},
+        {"move",            9, &TestSessions::moveByKey},
+        {"drag",            6, &TestSessions::drag},
+        {"copy",            3, &TestSessions::copyRows},
+        {"cut",             3, &TestSessions::cutRows},
+        {"paste",           5, &TestSessions::paste},
+        {"copy elsewhere",  2, &TestSessions::copyElsewhere},
+        {"undo",            9, &TestSessions::undo},
+        {"redo",            6, &TestSessions::redo},
+        {"language",        2, &TestSessions::switchLanguage},
+        {"tooltip",         5, &TestSessions::askTooltip},
+        {"hold/release",    2, &TestSessions::holdOrReleaseSearch},
+        {"open",            4, &TestSessions::openFile},
+        {"save",            3, &TestSessions::save},
+        {"save as",         2, &TestSessions::saveAs}};
     // clang-format on
     int total = 0;
-    for (const auto &w : kWeights)
-        total += w.second;
+    for (const Action &a : kActions)
+        total += a.weight;
     int chosen = pick(total);
-    Kind kind = Select;
-    for (const auto &w : kWeights) {
-        if (chosen < w.second) {
-            kind = w.first;
-            break;
+    for (const Action &a : kActions) {
+        if (chosen < a.weight) {
+            ++m_counts[QLatin1String(a.name)];
+            return (this->*a.run)();
         }
-        chosen -= w.second;
-    }
-    static const char *const kNames[] = {
-        "select",  "add",          "modify", "delete", "move",    "drag",
-        "copy",    "cut",          "paste",  "undo",   "redo",    "language",
-        "tooltip", "hold/release", "open",   "save",   "save as", "copy elsewhere"};
-    ++m_counts[QLatin1String(kNames[kind])];
-    switch (kind) {
-    case Select:
-        return select();
-    case Add:
-        return add();
-    case Modify:
-        return modify();
-    case Delete:
-        return remove();
-    case Move:
-        return moveByKey();
-    case Drag:
-        return drag();
-    case Copy:
-        return copy(false);
-    case Cut:
-        return copy(true);
-    case Paste:
-        return paste();
-    case Undo:
-        return undoOrRedo(true);
-    case Redo:
-        return undoOrRedo(false);
-    case Language:
-        return switchLanguage();
-    case Tooltip:
-        return askTooltip();
-    case Search:
-        return holdOrReleaseSearch();
-    case Open:
-        return openFile();
-    case Save:
-        return save();
-    case SaveAs:
-        return saveAs();
-    case Elsewhere:
-        return copyElsewhere();
+        chosen -= a.weight;
     }
 }
 
