@@ -132,6 +132,12 @@ char *putPlainField(char *p, const char *record, FieldLayout field, const ShownB
                     shown);
 }
 
+// "1 byte", "2 bytes".
+QString counted(qint64 count, const char *one, const char *many) {
+    return QStringLiteral("%1 %2").arg(QString::number(count),
+                                       QLatin1StringView(count == 1 ? one : many));
+}
+
 // Non-zero bytes between a text's terminating zero and the end of its field.
 qsizetype bytesAfterText(const char *record, FieldLayout field) {
     const QByteArrayView text = textFieldBytes(record, field);
@@ -249,11 +255,12 @@ QString checkMissions(QByteArrayView file, const CodePage &page, const QString &
         const char *r = file.data() + i * kRecordSize;
         for (int t = 0; t < 2; ++t) {
             if (const qsizetype stray = bytesAfterText(r, kTexts[t]); stray > 0)
-                report(QStringLiteral("record %1, %2: %3 non-zero bytes after the text's "
-                                      "terminating zero; a save clears them")
+                report(QStringLiteral("record %1, %2: %3 after the text's terminating zero; a "
+                                      "save clears %4")
                            .arg(QString::number(i + 1),
                                 QLatin1StringView(interchange::kFieldNames[t]),
-                                QString::number(stray)));
+                                counted(stray, "non-zero byte", "non-zero bytes"),
+                                QLatin1StringView(stray == 1 ? "it" : "them")));
             if (const QString message = undefinedByteMessage(r, i, t, page); !message.isNull())
                 report(message);
         }
@@ -275,17 +282,19 @@ QStringList exportNotes(QByteArrayView file, const CodePage &page, bool csv) {
             if (const qsizetype stray = bytesAfterText(file.data() + i * kRecordSize, kTexts[t]);
                 stray > 0 && texts++ == 0)
                 first =
-                    QStringLiteral("record %1, %2: %3 bytes after the end of the text are not "
+                    QStringLiteral("record %1, %2: %3 after the end of the text %4 not "
                                    "exported")
                         .arg(QString::number(i + 1), QLatin1StringView(interchange::kFieldNames[t]),
-                             QString::number(stray));
+                             counted(stray, "byte", "bytes"),
+                             QLatin1StringView(stray == 1 ? "is" : "are"));
     if (texts > 1)
         first += QStringLiteral(" (%1 texts have such bytes)").arg(QString::number(texts));
     if (texts > 0)
         notes += first;
     if (const qint64 tail = file.size() % kRecordSize; tail > 0)
-        notes += QStringLiteral("%1 bytes at the end are not a whole record and are not exported")
-                     .arg(QString::number(tail));
+        notes +=
+            QStringLiteral("%1 at the end %2 not a whole record and %2 not exported")
+                .arg(counted(tail, "byte", "bytes"), QLatin1StringView(tail == 1 ? "is" : "are"));
     if (csv)
         notes += spreadsheetFindings(file, page, true);
     return notes;
@@ -305,8 +314,9 @@ QString partRecordFinding(qint64 fileSize) {
     const qint64 tail = fileSize % kRecordSize;
     if (tail == 0)
         return {};
-    return QStringLiteral("%1 bytes after the last whole record (offset %2); a save drops them")
-        .arg(QString::number(tail), QString::number(fileSize - tail));
+    return QStringLiteral("%1 after the last whole record (offset %2); a save drops %3")
+        .arg(counted(tail, "byte", "bytes"), QString::number(fileSize - tail),
+             QLatin1StringView(tail == 1 ? "it" : "them"));
 }
 
 } // namespace qle

@@ -1,5 +1,6 @@
 #include "SysUtils.h"
 
+#include <algorithm>
 #include <optional>
 #include <type_traits>
 
@@ -98,6 +99,34 @@ quint32 StrToTextid(QAnyStringView text) {
             return toBits(view);
         }
     });
+}
+
+QString textidRangeText(QStringView text, QStringView shown) {
+    qsizetype i = 0;
+    while (i < text.size() && text[i] == u' ')
+        ++i;
+    const bool negative = i < text.size() && text[i] == u'-';
+    if (i < text.size() && (text[i] == u'+' || text[i] == u'-'))
+        ++i;
+    const qsizetype prefixAt = i;
+    if (i < text.size() && (text[i] == u'$' || text[i] == u'x' || text[i] == u'X'))
+        ++i;
+    else if (i + 1 < text.size() && text[i] == u'0' && (text[i + 1] == u'x' || text[i + 1] == u'X'))
+        i += 2;
+    const bool hex = i > prefixAt;
+    const QStringView digits = text.sliced(i);
+    const bool wellFormed =
+        !digits.isEmpty() && std::all_of(digits.begin(), digits.end(), [hex](QChar c) {
+            return (c >= u'0' && c <= u'9') || (hex && QStringView(u"abcdefABCDEF").contains(c));
+        });
+    // Well formed and refused: out of range, beyond the end its sign and base give.
+    if (!wellFormed)
+        return {};
+    if (hex)
+        return QStringLiteral("%1 is above %2FFFFFFFF")
+            .arg(shown, text.sliced(prefixAt, i - prefixAt));
+    return negative ? QStringLiteral("%1 is below -2147483648").arg(shown)
+                    : QStringLiteral("%1 is above 4294967295").arg(shown);
 }
 
 QString invalidIntegerText(QStringView shown) {
