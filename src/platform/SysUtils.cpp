@@ -1,6 +1,5 @@
 #include "SysUtils.h"
 
-#include <algorithm>
 #include <optional>
 #include <type_traits>
 
@@ -15,9 +14,12 @@ EOSError::EOSError(int code, QString message) : Exception(std::move(message)), m
 namespace {
 
 struct ParsedInteger {
+    // Above 2^32 when the digits say more: then the value is out of range for every form.
     quint64 magnitude;
     bool negative;
     bool hex;
+    // Where the hex prefix ("$", "0x") starts and the digits start.
+    qsizetype prefixAt, digitsAt;
 };
 
 template <typename View> std::optional<ParsedInteger> parseInteger(View text) {
@@ -31,6 +33,7 @@ template <typename View> std::optional<ParsedInteger> parseInteger(View text) {
         negative = at(i) == u'-';
         ++i;
     }
+    const qsizetype prefixAt = i;
     bool hex = false;
     if (i < n && (at(i) == u'$' || at(i) == u'x' || at(i) == u'X')) {
         hex = true;
@@ -41,6 +44,7 @@ template <typename View> std::optional<ParsedInteger> parseInteger(View text) {
     }
     if (i == n)
         return std::nullopt;
+    const qsizetype digitsAt = i;
     const quint64 base = hex ? 16 : 10;
     // Anything above this limit is out of range for both forms; stop before quint64 overflows.
     const quint64 limit = Q_UINT64_C(0xFFFFFFFF) + 1;
@@ -56,11 +60,11 @@ template <typename View> std::optional<ParsedInteger> parseInteger(View text) {
             digit = c - u'A' + 10;
         else
             return std::nullopt;
-        value = value * base + digit;
-        if (value > limit)
-            return std::nullopt;
+        // Past the limit the digits still count, so that a long number is told from a bad one.
+        if (value <= limit)
+            value = value * base + digit;
     }
-    return ParsedInteger{value, negative, hex};
+    return ParsedInteger{value, negative, hex, prefixAt, digitsAt};
 }
 
 template <typename View> [[noreturn]] void raiseConvertError(View text) {
@@ -102,31 +106,14 @@ quint32 StrToTextid(QAnyStringView text) {
 }
 
 QString textidRangeText(QStringView text, QStringView shown) {
-    qsizetype i = 0;
-    while (i < text.size() && text[i] == u' ')
-        ++i;
-    const bool negative = i < text.size() && text[i] == u'-';
-    if (i < text.size() && (text[i] == u'+' || text[i] == u'-'))
-        ++i;
-    const qsizetype prefixAt = i;
-    if (i < text.size() && (text[i] == u'$' || text[i] == u'x' || text[i] == u'X'))
-        ++i;
-    else if (i + 1 < text.size() && text[i] == u'0' && (text[i + 1] == u'x' || text[i + 1] == u'X'))
-        i += 2;
-    const bool hex = i > prefixAt;
-    const QStringView digits = text.sliced(i);
-    const bool wellFormed =
-        !digits.isEmpty() && std::all_of(digits.begin(), digits.end(), [hex](QChar c) {
-            return (c >= u'0' && c <= u'9') || (hex && QStringView(u"abcdefABCDEF").contains(c));
-        });
-    // Well formed and refused: out of range, beyond the end its sign and base give.
-    if (!wellFormed)
+    const auto parsed = parseInteger(text);
+    if (!parsed)
         return {};
-    if (hex)
+    if (parsed->hex)
         return QStringLiteral("%1 is above %2FFFFFFFF")
-            .arg(shown, text.sliced(prefixAt, i - prefixAt));
-    return negative ? QStringLiteral("%1 is below -2147483648").arg(shown)
-                    : QStringLiteral("%1 is above 4294967295").arg(shown);
+            .arg(shown, text.sliced(parsed->prefixAt, parsed->digitsAt - parsed->prefixAt));
+    return parsed->negative ? QStringLiteral("%1 is below -2147483648").arg(shown)
+                            : QStringLiteral("%1 is above 4294967295").arg(shown);
 }
 
 QString invalidIntegerText(QStringView shown) {
