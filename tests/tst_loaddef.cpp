@@ -695,7 +695,8 @@ void TestLoaddef::spreadsheetChangesNamed() {
                     QStringDecoder("windows-1250").decode(before.first(before.indexOf('\0'))),
                     QStringDecoder("windows-1250").decode(after.first(after.indexOf('\0'))));
         }
-    qInfo("%d of %lld texts changed, %lld named", changed / 2, count, byExport.size() / 2);
+    qInfo("%d of %lld names and file names changed, %lld named", changed, 2 * count,
+          byExport.size());
     QVERIFY2(unnamed.isEmpty(), qPrintable(unnamed.join(u"; "_s)));
     QVERIFY(changed > 0);
     QCOMPARE(checked.exitCode, 1);
