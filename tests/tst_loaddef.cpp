@@ -1,6 +1,8 @@
 // loaddef run as a user runs it: arguments, standard input and output, files, exit status.
 #include <QDir>
 #include <QProcess>
+#include <QRegularExpression>
+#include <QSet>
 #include <QStandardPaths>
 #include <QStringEncoder>
 #include <QTemporaryDir>
@@ -111,6 +113,8 @@ private slots:
     void exportSays();
     void spreadsheetRoundTrips_data();
     void spreadsheetRoundTrips();
+    void spreadsheetChangesNamed_data();
+    void spreadsheetChangesNamed();
     void importReadsFifo();
     void importRefuses_data();
     void importRefuses();
@@ -272,6 +276,11 @@ void TestLoaddef::importAccepts_data() {
         << record(QByteArray(32, '\xB9'), "b.tga", 1);
     QTest::newRow("header only") << "in.csv" << QByteArray("name,filename,textid\n")
                                  << QByteArray();
+    // As Excel saves a sheet one of whose columns beyond the table was ever touched.
+    QTest::newRow("a separator after every row, Excel's")
+        << "in.csv" << QByteArray("name;filename;textid;\r\na;b.tga;1;\r\n;;;\r\n") << one;
+    QTest::newRow("two separators after every row")
+        << "in.csv" << QByteArray("name,filename,textid,,\na,b.tga,1,,\na,b.tga,1,\n") << one + one;
     QTest::newRow("JSON, any order, string text ID, escapes")
         << "in.json"
         << QByteArray("[ {\"textid\": \"0x1\", \"filename\": \"b.tga\", \"name\": \"\\u0061\"},\n"
@@ -448,6 +457,10 @@ void TestLoaddef::exportSays_data() {
     QTest::newRow("one text with bytes after it, JSON")
         << QStringList{"--format", "json"} << clean + strayFile
         << "loaddef: F: record 2, name: 4 bytes after the end of the text are not exported\n";
+    QTest::newRow("one byte after a text, one of a part record")
+        << QStringList{} << QByteArray(strayFile).replace(5, 3, QByteArray(3, '\0')) + "p"
+        << "loaddef: F: record 1, name: 1 byte after the end of the text is not exported\n"
+           "loaddef: F: 1 byte at the end is not a whole record and is not exported\n";
     QTest::newRow("a part record, Excel's CSV")
         << QStringList{"--excel"} << clean + QByteArray(67, 'p')
         << "loaddef: F: 67 bytes at the end are not a whole record and are not exported\n";
@@ -459,8 +472,15 @@ void TestLoaddef::exportSays_data() {
            "loaddef: F: warning: record 4, name: \"" + formula + "\" is a formula that a spreadsheet runs when it opens the CSV\n"
            "loaddef: F: record 1, name: \"007\" changes in a spreadsheet that opens the CSV with general columns; open them as text\n"
            "loaddef: F: record 3, name: \"+48\" changes in a spreadsheet that opens the CSV with general columns; open them as text\n"
+           "loaddef: F: record 3, filename: \"3e5\" changes in a spreadsheet that opens the CSV with general columns; open them as text\n"
            "loaddef: F: record 5, name: \"1-2\" changes in a spreadsheet that opens the CSV with general columns; open them as text\n"
+           "loaddef: F: record 5, filename: \"3/4\" changes in a spreadsheet that opens the CSV with general columns; open them as text\n"
            "loaddef: F: record 7, filename: \"1.50\" changes in a spreadsheet that opens the CSV with general columns; open them as text\n";
+    // A name that a spreadsheet changes does not hide the formula beside it.
+    QTest::newRow("both texts of a record")
+        << QStringList{} << record("007", formula.toLatin1(), 1)
+        << "loaddef: F: warning: record 1, filename: \"" + formula + "\" is a formula that a spreadsheet runs when it opens the CSV\n"
+           "loaddef: F: record 1, name: \"007\" changes in a spreadsheet that opens the CSV with general columns; open them as text\n";
     QTest::newRow("JSON is not opened by a spreadsheet")
         << QStringList{"--format", "json"} << record("007", "=1+1", 1) << QString();
     // clang-format on
@@ -547,6 +567,141 @@ void TestLoaddef::spreadsheetRoundTrips() {
     QCOMPARE(readBytes(path("out.def")).toHex(), missions.toHex());
 }
 
+namespace {
+
+// Texts a spreadsheet may take for something else, of every kind we know of and beside each the
+// near ones it keeps, all in Windows-1250 and up to 32 bytes.
+const QStringList &sheetTexts() {
+    static const QStringList texts{
+        // numbers, with leading zeros, signs, spaces, brackets, trailing signs, many digits
+        u"007"_s, u" 007"_s, u"007 "_s, u"5"_s, u"-12"_s, u"0"_s, u"-0"_s, u"+0"_s, u"+48"_s,
+        u"(5)"_s, u"( 5 )"_s, u"5-"_s, u"5 -"_s, u"- 5"_s, u"5,-"_s, u"--5"_s, u"00"_s,
+        u"12345678901234567"_s, u"123456789012345"_s, u"1234567890123456"_s,
+        u"0.1234567890123456789"_s,
+        // decimal marks and grouping
+        u"1.50"_s, u"1,50"_s, u"1.5"_s, u"1,5"_s, u"0.5"_s, u".5"_s, u"5."_s, u"-.5"_s, u"12.30"_s,
+        u"12,30"_s, u"1.25"_s, u"1,000"_s, u"1.000"_s, u"1 000"_s, u"100\u00A0000"_s, u"1.000,5"_s,
+        u"1,000.5"_s, u"1 000,5"_s, u"1'000"_s,
+        // exponents
+        u"3e5"_s, u"3E+05"_s, u"1e-3"_s, u"3 e5"_s, u"1,5e3"_s, u"0e0"_s, u"1e400"_s, u"1e5x"_s,
+        u"e5"_s, u"1e"_s, u"0x10"_s, u"$1F"_s,
+        // percent and currency
+        u"50%"_s, u"5 %"_s, u"0,5%"_s, u"%50"_s, u"$5"_s, u"5$"_s, u"5 zł"_s, u"5zł"_s, u"zł 5"_s,
+        u"5 €"_s, u"€5"_s, u"5 Kč"_s, u"5 Ft"_s, u"5 PLN"_s, u"5 EUR"_s,
+        // dates, times, fractions
+        u"1-2"_s, u"3/4"_s, u"1/2"_s, u"1/13"_s, u"13/13"_s, u"1/2/3"_s, u"1-2-3"_s, u"1.2.3"_s,
+        u"1.2."_s, u"1.1"_s, u"31.12."_s, u"2020-01-01"_s, u"2020-1-1"_s, u"1.2.2020"_s,
+        u"2020.01.01."_s, u"12/31/2020"_s, u"12:30"_s, u"1:2"_s, u"1:2:3"_s, u"10:"_s, u":10"_s,
+        u"25:00"_s, u"1:2.5"_s, u"12:30:45.5"_s, u"12:30 PM"_s, u"5 PM"_s, u"12:30 odp."_s,
+        u"0 1/2"_s, u"1 1/2"_s,
+        // month names
+        u"jan 1"_s, u"1 jan"_s, u"Jan 2020"_s, u"jan-1"_s, u"1jan"_s, u"1 stycznia"_s,
+        u"1 styczeń"_s, u"styczeń"_s, u"1. Januar"_s, u"1. ledna"_s, u"leden 1"_s, u"január 1"_s,
+        u"1 május"_s,
+        // truth values
+        u"true"_s, u"FALSE"_s, u"prawda"_s, u"Fałsz"_s, u"wahr"_s, u"falsch"_s, u"pravda"_s,
+        u"nepravda"_s, u"igaz"_s, u"hamis"_s, u"yes"_s, u"T"_s,
+        // formulas, and what only looks like one
+        u"=1+1"_s, u"=cmd|' /C calc'!A0"_s, u" =1+1"_s, u"@SUM(A1)"_s, u"+A1"_s, u"-abc"_s, u"-"_s,
+        u"="_s,
+        // names as missions have them
+        u"m01"_s, u"m01_intro"_s, u"load_m01.tga"_s, u"007.tga"_s, u"1-2.tga"_s, u"E1"_s, u"R5"_s,
+        u"1st"_s, u"1h"_s, u"II"_s, u"abc"_s, u" abc"_s, u"abc "_s, u"'abc"_s, u"'007"_s, u"#N/A"_s,
+        u"Inf"_s, u"Łódź 2"_s, u"Misja 5"_s, u"5 5"_s, u""_s, u" "_s};
+    return texts;
+}
+
+// The texts a report names, as "record N, field".
+QSet<QString> namedFields(const QByteArray &report) {
+    static const QRegularExpression where(u"record (\\d+), (name|filename): "_s);
+    QSet<QString> named;
+    for (auto m = where.globalMatch(QString::fromUtf8(report)); m.hasNext();) {
+        const QRegularExpressionMatch found = m.next();
+        named.insert(found.captured(1) + u' ' + found.captured(2));
+    }
+    return named;
+}
+
+} // namespace
+
+void TestLoaddef::spreadsheetChangesNamed_data() {
+    QTest::addColumn<int>("language");
+
+    // Calc's numbers for them, which its CSV filter takes after the column kinds.
+    QTest::newRow("en-US") << 1033;
+    QTest::newRow("pl-PL") << 1045;
+    QTest::newRow("de-DE") << 1031;
+    QTest::newRow("cs-CZ") << 1029;
+    QTest::newRow("hu-HU") << 1038;
+}
+
+// Each text goes through a real spreadsheet, opened with general columns in a language and saved
+// again; every name or file name that comes back changed was named by export and by check.
+void TestLoaddef::spreadsheetChangesNamed() {
+    QFETCH(int, language);
+
+    const QString soffice = QStandardPaths::findExecutable("soffice");
+    if (soffice.isEmpty())
+        QSKIP("LibreOffice (soffice) is not installed; scripts/setup.sh installs it");
+    // Each text is a name and, in another record, a file name.
+    const QStringList &texts = sheetTexts();
+    const qsizetype count = texts.size();
+    QStringEncoder encoder("windows-1250");
+    QByteArray missions;
+    for (qsizetype i = 0; i < count; ++i) {
+        const QByteArray name = encoder.encode(texts[i]);
+        const QByteArray filename = encoder.encode(texts[count - 1 - i]);
+        QVERIFY2(!encoder.hasError() && name.size() <= 32, qPrintable(texts[i]));
+        missions += record(name, filename, quint32(i));
+    }
+    writeBytes(path("in.def"), missions);
+    const QString csv = path("missions.csv");
+    const Result exported = loaddef({"export", path("in.def"), "-o", csv});
+    QCOMPARE(exported.exitCode, 0);
+    const Result checked = loaddef({"check", path("in.def")});
+
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("HOME", m_dir->path());
+    const QString profile = "-env:UserInstallation=" +
+                            QUrl::fromLocalFile(path("calc-profile")).toString(QUrl::FullyEncoded);
+    QProcess calc;
+    calc.setProcessEnvironment(env);
+    calc.start(soffice,
+               {"--headless", "--norestore", profile,
+                "--infilter=CSV:44,34,76,1,," + QString::number(language), "--convert-to",
+                "csv:Text - txt - csv (StarCalc):44,34,76,1", "--outdir", path("saved"), csv});
+    QVERIFY2(calc.waitForFinished(120000), "soffice did not finish");
+    const QString saved = path("saved/missions.csv");
+    QVERIFY2(QFile::exists(saved), calc.readAllStandardError().constData());
+    const Result imported = loaddef({"import", saved, "-o", path("back.def")});
+    QVERIFY2(imported.exitCode == 0, imported.err.constData());
+    const QByteArray back = readBytes(path("back.def"));
+    QCOMPARE(back.size(), missions.size());
+
+    const QSet<QString> byExport = namedFields(exported.err);
+    const QSet<QString> byCheck = namedFields(checked.out);
+    QStringList unnamed;
+    int changed = 0;
+    for (qsizetype i = 0; i < count; ++i)
+        for (const auto &[offset, field] : {std::pair{0, "name"}, std::pair{32, "filename"}}) {
+            const qsizetype at = i * 68 + offset;
+            const QByteArray before = missions.mid(at, 32), after = back.mid(at, 32);
+            if (before == after)
+                continue;
+            ++changed;
+            const QString where = QString::number(i + 1) + u' ' + QLatin1StringView(field);
+            if (!byExport.contains(where) || !byCheck.contains(where))
+                unnamed += u"\"%1\" came back as \"%2\""_s.arg(
+                    QStringDecoder("windows-1250").decode(before.first(before.indexOf('\0'))),
+                    QStringDecoder("windows-1250").decode(after.first(after.indexOf('\0'))));
+        }
+    qInfo("%d of %lld names and file names changed, %lld named", changed, 2 * count,
+          byExport.size());
+    QVERIFY2(unnamed.isEmpty(), qPrintable(unnamed.join(u"; "_s)));
+    QVERIFY(changed > 0);
+    QCOMPARE(checked.exitCode, 1);
+}
+
 // As `loaddef import <(command) ...` gives it: a FIFO, whose size is unknown until it ends.
 void TestLoaddef::importReadsFifo() {
     const QString fifo = path("fifo");
@@ -596,7 +751,17 @@ void TestLoaddef::importRefuses_data() {
     QTest::newRow("csv, empty text ID")    << "csv" << header + "a,b,\n"
         << "<stdin>:2: textid: '''' is not a valid integer value";
     QTest::newRow("csv, text ID too big")  << "csv" << header + "a,b,4294967296\n"
-        << "<stdin>:2: textid: ''4294967296'' is not a valid integer value";
+        << "<stdin>:2: textid: 4294967296 is above 4294967295";
+    QTest::newRow("csv, text ID too small") << "csv" << header + "a,b, -2147483649\n"
+        << "<stdin>:2: textid: -2147483649 is below -2147483648";
+    QTest::newRow("csv, hex text ID too big") << "csv" << header + "a,b,0x100000000\n"
+        << "<stdin>:2: textid: 0x100000000 is above 0xFFFFFFFF";
+    QTest::newRow("json, text ID too big") << "json" << QByteArray("[{\"name\": \"a\", \"filename\": \"b\", \"textid\": 4294967296}]")
+        << "<stdin>:1: element 1, textid: 4294967296 is above 4294967295";
+    QTest::newRow("csv, more cells than the header's") << "csv" << QByteArray("name;filename;textid;\na;b;1;;\n")
+        << "<stdin>:2: expected 3 fields (name,filename,textid), found 5";
+    QTest::newRow("csv, a fourth cell with text") << "csv" << QByteArray("name;filename;textid;\na;b;1;x\n")
+        << "<stdin>:2: expected 3 fields (name,filename,textid), found 4";
     QTest::newRow("csv, stray quote")      << "csv" << header + "a\"b,c,1\n"
         << "<stdin>:2: a quote inside a field that does not start with one";
     QTest::newRow("csv, unclosed quote")   << "csv" << header + "a,\"b,1\n"
@@ -676,7 +841,7 @@ void TestLoaddef::importRefuses_data() {
     QTest::newRow("csv, percent in a text") << "csv" << header + "ab%2" + QByteArray(30, 'x') + ",b,1\n"
         << "<stdin>:2: name: \"ab%2" + QString(30, u'x') + "\" does not fit in 32 bytes";
     QTest::newRow("csv, long text ID") << "csv" << header + "a,b," + QByteArray(100000, '7') + "\n"
-        << "<stdin>:2: textid: ''" + QString(40, u'7') + "…'' is not a valid integer value";
+        << "<stdin>:2: textid: " + QString(40, u'7') + "… is above 4294967295";
     QTest::newRow("json, lone surrogate") << "json" << QByteArray("[{\"name\": \"\\ud800\", \"filename\": \"b\", \"textid\": 1}]")
         << "<stdin>:1: element 1, name: the character \"\\uD800\" cannot be stored in the windows-1250 code page";
     QTest::newRow("json, long unknown field") << "json" << "[{\"" + QByteArray(1000, 'k') + "\": 1}]"
@@ -751,7 +916,7 @@ void TestLoaddef::fileNames_data() {
     QTest::newRow("import, text too large") << "truncate -s 8589934593 big.csv && \"$LOADDEF\" import big.csv -o out.def; s=$?; rm big.csv; ls; exit $s"
         << 2 << QByteArray("F\nJ\n") << "loaddef: big.csv is longer than 8589934592 bytes, the most import reads\n";
     QTest::newRow("check, line break") << "cp J \"$(printf 'a\\nb.def')\" && \"$LOADDEF\" check \"$(printf 'a\\nb.def')\""
-        << 1 << QByteArray("a\\x0Ab.def: 1 bytes after the last whole record (offset 68); a save drops them\n") << "";
+        << 1 << QByteArray("a\\x0Ab.def: 1 byte after the last whole record (offset 68); a save drops it\n") << "";
     // A reader that stops early ends the export quietly, as it ends cat.
     QTest::newRow("reader stops early") << "head -c 68000000 /dev/zero > B && { \"$LOADDEF\" export B; echo \"status $?\" >&2; } | head -1"
         << 0 << QByteArray("name,filename,textid\n") << "status 0\n";
@@ -952,6 +1117,13 @@ void TestLoaddef::showAndCheck_data() {
                       "save clears them\n"
                       "F: 4 bytes after the last whole record (offset 136); a save drops them\n")
         << QByteArray();
+    QTest::newRow("check, one byte after a terminator, one after the last record")
+        << QStringList{"check"}
+        << record("ok", "", 1) + QByteArray(junk).replace(6, 1, QByteArray(1, '\0')) + "t" << 1
+        << QByteArray("F: record 2, name: 1 non-zero byte after the text's terminating zero; a "
+                      "save clears it\n"
+                      "F: 1 byte after the last whole record (offset 136); a save drops it\n")
+        << QByteArray();
     QTest::newRow("check, byte without a character")
         << QStringList{"check", "--codepage", "windows-1253"} << greekGap << 1
         << QByteArray("F: record 1, name: byte 0xd2 has no character in the windows-1253 code "
@@ -1045,6 +1217,8 @@ void TestLoaddef::usageErrors_data() {
     QTest::newRow("unknown command")   << QStringList{"list", "F"}                        << "unknown command \"list\"";
     QTest::newRow("no file")           << QStringList{"show"}                             << "show needs a file";
     QTest::newRow("two files")         << QStringList{"check", "F", "G"}                  << "check takes one file, not 2";
+    QTest::newRow("pictures, no such folder") << QStringList{"check", "--pictures", "G", "F"} << "--pictures: G does not exist";
+    QTest::newRow("pictures, a file for a folder") << QStringList{"check", "--pictures", "F", "F"} << "--pictures: F is not a folder";
     QTest::newRow("unknown option")    << QStringList{"show", "F", "--colour"}            << "Unknown option 'colour'.";
     QTest::newRow("unknown format")    << QStringList{"export", "F", "--format", "xml"}   << "unknown format \"xml\": use csv or json";
     QTest::newRow("format for show")   << QStringList{"show", "F", "--format", "csv"}     << "--format does not apply to show";

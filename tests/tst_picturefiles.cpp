@@ -236,7 +236,16 @@ void TestPictureFiles::loaddefCheck_data() {
     QTest::newRow("with =")              << QStringList{"check", "game/load.def", "--pictures=art"} << 1 << artFound << QString();
     QTest::newRow("all found")           << QStringList{"check", "--pictures", "good/load.def"} << 0 << QString() << QString();
     QTest::newRow("not a folder")        << QStringList{"check", "--pictures=none", "game/load.def"} << 2 << QString()
-                                         << "loaddef: --pictures: none is not a folder (see loaddef --help)\n";
+                                         << "loaddef: --pictures: none does not exist (see loaddef --help)\n";
+    QTest::newRow("a file for a folder") << QStringList{"check", "--pictures=game/good.tga", "game/load.def"} << 2 << QString()
+                                         << "loaddef: --pictures: game/good.tga is not a folder (see loaddef --help)\n";
+    // Not a folder, so taken for a file: one too many.
+    QTest::newRow("no such folder")      << QStringList{"check", "--pictures", "none", "game/load.def"} << 2 << QString()
+                                         << "loaddef: --pictures: none does not exist (see loaddef --help)\n";
+    QTest::newRow("folders of the name") << QStringList{"check", "--pictures", "shelf/load.def"} << 1
+                                         << "shelf/load.def: record 1, filename 'm1.tga': found only as a folder: pics/m1.tga\n"
+                                            "shelf/load.def: record 2, filename 'm2.tga': found only as folders: a/m2.tga, b/M2.TGA\n"
+                                         << QString();
     QTest::newRow("not for show")        << QStringList{"show", "--pictures", "game/load.def"} << 2 << QString()
                                          << "loaddef: --pictures does not apply to show (see loaddef --help)\n";
     // clang-format on
@@ -268,6 +277,12 @@ void TestPictureFiles::loaddefCheck() {
     put("art/art.tga", good);
     put("good/load.def", testfiles::record("m1", "GOOD.TGA", 1));
     put("good/pictures/GOOD.TGA", good);
+    put("shelf/load.def", testfiles::record("m1", "m1.tga", 1) +
+                              testfiles::record("m2", "m2.tga", 2) +
+                              testfiles::record("m3", "m3.tga", 3));
+    put("shelf/m3.tga", good);
+    for (const char *folder : {"shelf/pics/m1.tga", "shelf/a/m2.tga", "shelf/b/M2.TGA", "shelf/m3"})
+        QVERIFY(root.mkpath(folder));
 
     QProcess loaddef;
     loaddef.setWorkingDirectory(dir.path());

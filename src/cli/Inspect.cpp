@@ -2,11 +2,11 @@
 
 #include "InterchangeDetail.h"
 #include "Messages.h"
+#include "SheetValues.h"
 
 #include "format/Record.h"
 #include "platform/Process.h"
 
-#include <QRegularExpression>
 #include <QString>
 
 #include <algorithm>
@@ -132,6 +132,12 @@ char *putPlainField(char *p, const char *record, FieldLayout field, const ShownB
                     shown);
 }
 
+// "1 byte", "2 bytes".
+QString counted(qint64 count, const char *one, const char *many) {
+    return QStringLiteral("%1 %2").arg(QString::number(count),
+                                       QLatin1StringView(count == 1 ? one : many));
+}
+
 // Non-zero bytes between a text's terminating zero and the end of its field.
 qsizetype bytesAfterText(const char *record, FieldLayout field) {
     const QByteArrayView text = textFieldBytes(record, field);
@@ -139,49 +145,23 @@ qsizetype bytesAfterText(const char *record, FieldLayout field) {
     return std::count_if(rest.begin(), rest.end(), [](char b) { return b != 0; });
 }
 
-enum class SheetChange { None, Formula, Value };
-
-// What a spreadsheet does with a cell of a CSV it opens with general columns: it runs a formula
-// ("=1+1", "+A1", "@SUM(A1)") and turns a number or a date into its own form ("007" into 7,
-// "+48" into 48, "3e5" into 3.00E+05, "1-2" and "3/4" into dates). A number already in the form
-// it writes comes back as it was.
-SheetChange sheetChange(QStringView text) {
-    if (text.isEmpty())
-        return SheetChange::None;
-    const QChar first = text.front();
-    if (!first.isDigit() && first != u'=' && first != u'@' && first != u'+' && first != u'-' &&
-        first != u'.')
-        return SheetChange::None;
-    static const QRegularExpression number(
-        QStringLiteral("^[+-]?(\\d+\\.?\\d*|\\.\\d+)([eE][+-]?\\d+)?$"));
-    static const QRegularExpression plain(QStringLiteral("^-?(0|[1-9]\\d{0,14})(\\.\\d*[1-9])?$"));
-    static const QRegularExpression date(QStringLiteral("^\\d{1,4}[-/.]\\d{1,2}([-/.]\\d{1,4})?$"));
-    if (first == u'=' || first == u'@')
-        return SheetChange::Formula;
-    if (number.match(text).hasMatch())
-        return plain.match(text).hasMatch() && !date.match(text).hasMatch() ? SheetChange::None
-                                                                            : SheetChange::Value;
-    if (date.match(text).hasMatch())
-        return SheetChange::Value;
-    // A sign alone stays text.
-    return (first == u'+' || first == u'-') && text.size() > 1 ? SheetChange::Formula
-                                                               : SheetChange::None;
-}
-
-// Each record whose name or file name a spreadsheet runs or changes, once, formulas first.
+// Each name and file name that a spreadsheet runs or changes, formulas first.
 QStringList spreadsheetFindings(QByteArrayView file, const CodePage &page, bool warn) {
     QStringList formulas, values;
     const qsizetype count = file.size() / kRecordSize;
     for (qsizetype i = 0; i < count; ++i) {
         const char *r = file.data() + i * kRecordSize;
         for (int t = 0; t < 2; ++t) {
-            // Most texts start with a letter: nothing more of them is looked at.
-            const char start = r[kTexts[t].offset];
-            if (start == 0 ||
-                (!QChar::isDigit(uchar(start)) && !QByteArrayView("=@+-.").contains(start)))
-                continue;
+            // A value holds a digit, or is a truth word of a few letters; a formula starts with
+            // its sign. Other texts are not decoded.
             const QByteArrayView bytes = textFieldBytes(r, kTexts[t]);
-            const QString text = page.decode(bytes);
+            if (bytes.isEmpty() ||
+                (bytes.size() > 12 && !QByteArrayView("=@+-").contains(bytes.front()) &&
+                 std::none_of(bytes.begin(), bytes.end(),
+                              [](char b) { return b >= '0' && b <= '9'; })))
+                continue;
+            char16_t decoded[kTextFieldSize];
+            const QStringView text = page.decode(bytes, decoded);
             const SheetChange change = sheetChange(text);
             if (change == SheetChange::None)
                 continue;
@@ -197,7 +177,6 @@ QStringList spreadsheetFindings(QByteArrayView file, const CodePage &page, bool 
                 values += QStringLiteral("%1: \"%2\" changes in a spreadsheet that opens the CSV "
                                          "with general columns; open them as text")
                               .arg(where, quoteText(text));
-            break;
         }
     }
     return formulas + values;
@@ -276,11 +255,12 @@ QString checkMissions(QByteArrayView file, const CodePage &page, const QString &
         const char *r = file.data() + i * kRecordSize;
         for (int t = 0; t < 2; ++t) {
             if (const qsizetype stray = bytesAfterText(r, kTexts[t]); stray > 0)
-                report(QStringLiteral("record %1, %2: %3 non-zero bytes after the text's "
-                                      "terminating zero; a save clears them")
+                report(QStringLiteral("record %1, %2: %3 after the text's terminating zero; a "
+                                      "save clears %4")
                            .arg(QString::number(i + 1),
                                 QLatin1StringView(interchange::kFieldNames[t]),
-                                QString::number(stray)));
+                                counted(stray, "non-zero byte", "non-zero bytes"),
+                                QLatin1StringView(stray == 1 ? "it" : "them")));
             if (const QString message = undefinedByteMessage(r, i, t, page); !message.isNull())
                 report(message);
         }
@@ -302,17 +282,19 @@ QStringList exportNotes(QByteArrayView file, const CodePage &page, bool csv) {
             if (const qsizetype stray = bytesAfterText(file.data() + i * kRecordSize, kTexts[t]);
                 stray > 0 && texts++ == 0)
                 first =
-                    QStringLiteral("record %1, %2: %3 bytes after the end of the text are not "
+                    QStringLiteral("record %1, %2: %3 after the end of the text %4 not "
                                    "exported")
                         .arg(QString::number(i + 1), QLatin1StringView(interchange::kFieldNames[t]),
-                             QString::number(stray));
+                             counted(stray, "byte", "bytes"),
+                             QLatin1StringView(stray == 1 ? "is" : "are"));
     if (texts > 1)
         first += QStringLiteral(" (%1 texts have such bytes)").arg(QString::number(texts));
     if (texts > 0)
         notes += first;
     if (const qint64 tail = file.size() % kRecordSize; tail > 0)
-        notes += QStringLiteral("%1 bytes at the end are not a whole record and are not exported")
-                     .arg(QString::number(tail));
+        notes +=
+            QStringLiteral("%1 at the end %2 not a whole record and %2 not exported")
+                .arg(counted(tail, "byte", "bytes"), QLatin1StringView(tail == 1 ? "is" : "are"));
     if (csv)
         notes += spreadsheetFindings(file, page, true);
     return notes;
@@ -332,8 +314,9 @@ QString partRecordFinding(qint64 fileSize) {
     const qint64 tail = fileSize % kRecordSize;
     if (tail == 0)
         return {};
-    return QStringLiteral("%1 bytes after the last whole record (offset %2); a save drops them")
-        .arg(QString::number(tail), QString::number(fileSize - tail));
+    return QStringLiteral("%1 after the last whole record (offset %2); a save drops %3")
+        .arg(counted(tail, "byte", "bytes"), QString::number(fileSize - tail),
+             QLatin1StringView(tail == 1 ? "it" : "them"));
 }
 
 } // namespace qle

@@ -51,7 +51,8 @@ void appendRecord(QByteArray &records, const std::array<QStringView, 3> &texts,
     try {
         encodeTextid(StrToTextid(texts[2]), record + kTextidField.offset);
     } catch (const EConvertError &) {
-        raiseAt(where(2), invalidIntegerText(quoteText(texts[2])));
+        const QString range = textidRangeText(texts[2], quoteText(texts[2].trimmed()));
+        raiseAt(where(2), range.isNull() ? invalidIntegerText(quoteText(texts[2])) : range);
     }
     records.append(record, kRecordSize);
 }
@@ -97,6 +98,18 @@ QByteArray csvText(QByteArrayView records, const CodePage &page, QChar separator
     return bytes;
 }
 
+// The cells of a row but empty ones after the third, up to `width` cells in all. Excel writes a
+// separator after the last cell of every row, the header's too, when a column beyond the table
+// was ever touched ("name;filename;textid;").
+qsizetype usedCells(const DelimitedRow &row, qsizetype width) {
+    qsizetype used = row.cells.size();
+    if (used > width)
+        return used;
+    while (used > 3 && row.cells[used - 1].isEmpty())
+        --used;
+    return used;
+}
+
 // Lines may end in CRLF, LF or CR; line numbers count them all, so a message points where an
 // editor shows the line. The separator is the one the header uses: a comma, or as spreadsheets
 // write in other locales a semicolon or a tab.
@@ -128,7 +141,8 @@ void importCsv(QStringView text, const CodePage &page, const QString &source, QB
     bool header = readRow();
     while (header && row.cells.size() == 1 && row.cells.front().isEmpty())
         header = readRow();
-    bool named = header && row.cells.size() == 3;
+    const qsizetype width = header ? row.cells.size() : 3;
+    bool named = header && usedCells(row, width) == 3;
     for (int i = 0; named && i < 3; ++i)
         named = row.cells[i].trimmed().compare(QLatin1StringView(kFieldNames[i]),
                                                Qt::CaseInsensitive) == 0;
@@ -145,10 +159,9 @@ void importCsv(QStringView text, const CodePage &page, const QString &source, QB
         // A spreadsheet writes a row it holds no text in as empty cells.
         if (isBlank())
             continue;
-        if (row.cells.size() != 3)
+        if (const qsizetype used = usedCells(row, width); used != 3)
             raiseAt(location(source, row.line()),
-                    QStringLiteral("expected 3 fields (name,filename,textid), found %1")
-                        .arg(row.cells.size()));
+                    QStringLiteral("expected 3 fields (name,filename,textid), found %1").arg(used));
         interchange::appendRecord(records, {row.cells[0], row.cells[1], row.cells[2]}, page, where);
     }
 }

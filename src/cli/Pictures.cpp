@@ -38,6 +38,13 @@ QString problemText(const Picture &picture) {
 
 } // namespace
 
+QString picturesFolderProblem(const QString &folder) {
+    const QFileInfo info(folder);
+    return (info.exists() ? QStringLiteral("--pictures: %1 is not a folder")
+                          : QStringLiteral("--pictures: %1 does not exist"))
+        .arg(displayName(folder));
+}
+
 PicturesOption takePicturesOption(QStringList &arguments) {
     PicturesOption option;
     QStringList rest;
@@ -55,11 +62,12 @@ PicturesOption takePicturesOption(QStringList &arguments) {
         if (argument != kOption) {
             folder = argument.mid(kOption.size() + 1);
             if (!QFileInfo(folder).isDir() && option.problem.isEmpty())
-                option.problem =
-                    QStringLiteral("--pictures: %1 is not a folder").arg(displayName(folder));
-        } else if (i + 1 < arguments.size() && !arguments[i + 1].startsWith(u'-') &&
-                   QFileInfo(arguments[i + 1]).isDir()) {
-            folder = arguments[++i];
+                option.problem = picturesFolderProblem(folder);
+        } else if (i + 1 < arguments.size() && !arguments[i + 1].startsWith(u'-')) {
+            if (QFileInfo(arguments[i + 1]).isDir())
+                folder = arguments[++i];
+            else if (option.notFolder.isEmpty())
+                option.notFolder = arguments[i + 1];
         }
         if (!folder.isEmpty())
             option.folders.append(QFileInfo(folder).absoluteFilePath());
@@ -84,6 +92,15 @@ QStringList pictureFindings(QByteArrayView file, const CodePage &page, const QSt
         QString finding;
         switch (match.kind) {
         case PictureMatch::Missing:
+            if (const QStringList named = index.foldersNamed(name); !named.isEmpty()) {
+                QStringList shown;
+                for (const QString &folder : named)
+                    shown.append(displayName(index.shownPath(folder)));
+                finding = (named.size() == 1 ? QStringLiteral("found only as a folder: %1")
+                                             : QStringLiteral("found only as folders: %1"))
+                              .arg(shown.join(QStringLiteral(", ")));
+                break;
+            }
             finding = index.complete()
                           ? QStringLiteral("picture not found")
                           : QStringLiteral("picture not found among the first %1 files and "

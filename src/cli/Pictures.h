@@ -15,7 +15,13 @@ struct PicturesOption {
     QStringList folders;
     // A usage error, or empty.
     QString problem;
+    // The argument after a bare --pictures that was left for a file because it is no folder:
+    // when it turns out to be one file too many, the user meant it for a folder.
+    QString notFolder;
 };
+
+// "--pictures: DIR does not exist", or "... is not a folder" for something else that exists.
+QString picturesFolderProblem(const QString &folder);
 
 // Takes every --pictures, --pictures DIR and --pictures=DIR out of the arguments (up to "--").
 PicturesOption takePicturesOption(QStringList &arguments);

@@ -342,6 +342,10 @@ int run(QStringList arguments) {
         usage(QStringLiteral("unknown command \"%1\"").arg(quoteText(command)));
     if (positional.size() == 1)
         usage(QStringLiteral("%1 needs a file").arg(command));
+    // "check --pictures DIR load.def" with a DIR that is not there leaves DIR for a file.
+    if (positional.size() > 2 && !pictures.notFolder.isEmpty() &&
+        positional.indexOf(pictures.notFolder, 1) >= 1)
+        usage(picturesFolderProblem(pictures.notFolder));
     if (positional.size() != 2)
         usage(QStringLiteral("%1 takes one file, not %2")
                   .arg(command, QString::number(positional.size() - 1)));

@@ -60,6 +60,7 @@ PictureIndex PictureIndex::build(const PictureFolders &folders, const std::atomi
             it.next();
             const QFileInfo info = it.fileInfo();
             if (info.isDir()) {
+                index.m_folders[foldPictureName(info.fileName())].append(info.filePath());
                 if (depth < kPictureSearchDepth)
                     waiting.emplace(info.filePath(), depth + 1);
             } else if (info.isFile()) {
@@ -101,6 +102,15 @@ PictureMatch PictureIndex::find(QStringView name) const {
         match.kind =
             endsIn(match.paths.front(), true) ? PictureMatch::Found : PictureMatch::OtherCase;
     return match;
+}
+
+QStringList PictureIndex::foldersNamed(QStringView name) const {
+    const QList<QStringView> parts = nameParts(name);
+    if (parts.isEmpty())
+        return {};
+    QStringList folders = m_folders.value(foldPictureName(parts.last()));
+    std::sort(folders.begin(), folders.end());
+    return folders;
 }
 
 QString PictureIndex::shownPath(const QString &path) const {

@@ -52,6 +52,9 @@ public:
     // A record's file name, which may name folders too ("maps\lodz.tga"): the files whose path
     // ends so.
     PictureMatch find(QStringView name) const;
+    // The folders whose name is the last part of `name`, letter case aside, sorted: a record
+    // that names a folder is told so, rather than that its picture is missing.
+    QStringList foldersNamed(QStringView name) const;
     // The path as the user reads it: relative to the load.def's folder when there is one, with
     // the system's separators.
     QString shownPath(const QString &path) const;
@@ -62,6 +65,7 @@ public:
 private:
     QString m_base;
     QHash<QString, QStringList> m_files;
+    QHash<QString, QStringList> m_folders;
     qsizetype m_fileCount = 0;
     bool m_complete = true;
 };

@@ -14,9 +14,12 @@ EOSError::EOSError(int code, QString message) : Exception(std::move(message)), m
 namespace {
 
 struct ParsedInteger {
+    // Above 2^32 when the digits say more: then the value is out of range for every form.
     quint64 magnitude;
     bool negative;
     bool hex;
+    // Where the hex prefix ("$", "0x") starts and the digits start.
+    qsizetype prefixAt, digitsAt;
 };
 
 template <typename View> std::optional<ParsedInteger> parseInteger(View text) {
@@ -30,6 +33,7 @@ template <typename View> std::optional<ParsedInteger> parseInteger(View text) {
         negative = at(i) == u'-';
         ++i;
     }
+    const qsizetype prefixAt = i;
     bool hex = false;
     if (i < n && (at(i) == u'$' || at(i) == u'x' || at(i) == u'X')) {
         hex = true;
@@ -40,6 +44,7 @@ template <typename View> std::optional<ParsedInteger> parseInteger(View text) {
     }
     if (i == n)
         return std::nullopt;
+    const qsizetype digitsAt = i;
     const quint64 base = hex ? 16 : 10;
     // Anything above this limit is out of range for both forms; stop before quint64 overflows.
     const quint64 limit = Q_UINT64_C(0xFFFFFFFF) + 1;
@@ -55,11 +60,11 @@ template <typename View> std::optional<ParsedInteger> parseInteger(View text) {
             digit = c - u'A' + 10;
         else
             return std::nullopt;
-        value = value * base + digit;
-        if (value > limit)
-            return std::nullopt;
+        // Past the limit the digits still count, so that a long number is told from a bad one.
+        if (value <= limit)
+            value = value * base + digit;
     }
-    return ParsedInteger{value, negative, hex};
+    return ParsedInteger{value, negative, hex, prefixAt, digitsAt};
 }
 
 template <typename View> [[noreturn]] void raiseConvertError(View text) {
@@ -98,6 +103,17 @@ quint32 StrToTextid(QAnyStringView text) {
             return toBits(view);
         }
     });
+}
+
+QString textidRangeText(QStringView text, QStringView shown) {
+    const auto parsed = parseInteger(text);
+    if (!parsed)
+        return {};
+    if (parsed->hex)
+        return QStringLiteral("%1 is above %2FFFFFFFF")
+            .arg(shown, text.sliced(parsed->prefixAt, parsed->digitsAt - parsed->prefixAt));
+    return parsed->negative ? QStringLiteral("%1 is below -2147483648").arg(shown)
+                            : QStringLiteral("%1 is above 4294967295").arg(shown);
 }
 
 QString invalidIntegerText(QStringView shown) {

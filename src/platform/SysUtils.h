@@ -59,4 +59,9 @@ quint32 StrToTextid(QAnyStringView text);
 // "''%s'' is not a valid integer value": `shown` is the text as the message shows it.
 QString invalidIntegerText(QStringView shown);
 
+// For a text ID of the right form but out of range, what the range is ("4294967296 is above
+// 4294967295", "-2147483649 is below -2147483648", "$100000000 is above $FFFFFFFF"), with
+// `shown` the text as the message shows it; a null string for any other text.
+QString textidRangeText(QStringView text, QStringView shown);
+
 } // namespace qle
