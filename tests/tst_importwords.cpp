@@ -208,7 +208,7 @@ void TestImportWords::dictionaryWords() {
                 const QString shown =
                     QStringLiteral("%1 in %2: %3")
                         .arg(typed.join(u' ').left(60), encoding,
-                             outcome.refused ? outcome.message : QStringLiteral("garbled"));
+                             outcome.refused ? outcome.message : QStringLiteral("imported"));
                 const bool marked = encoding.contains(u"mark");
                 if (outcome.note.contains(QStringLiteral("not UTF-8")) !=
                     (!marked && !outcome.refused && !bytes.isValidUtf8())) {
@@ -219,7 +219,7 @@ void TestImportWords::dictionaryWords() {
                     ++tally.exact;
                 } else if (!outcome.refused) {
                     ++tally.garbled;
-                    tally.examples << shown;
+                    tally.examples << shown + " garbled";
                 } else if (records) {
                     ++tally.refusedStorable;
                     tally.examples << shown;
