@@ -1,5 +1,6 @@
 // loaddef run as a user runs it: arguments, standard input and output, files, exit status.
 #include <QDir>
+#include <QFileInfo>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QStringEncoder>
@@ -111,6 +112,8 @@ private slots:
     void exportSays();
     void spreadsheetRoundTrips_data();
     void spreadsheetRoundTrips();
+    void calcSavesCodePage_data();
+    void calcSavesCodePage();
     void importReadsFifo();
     void importRefuses_data();
     void importRefuses();
@@ -133,6 +136,7 @@ private:
     QString path(const QString &name) const { return m_dir->filePath(name); }
     void importText(const QStringList &options, const QByteArray &text, int exitCode,
                     const QByteArray &records, const QString &err);
+    void calcSaves(QString &file, const QString &readAs, const QStringList &saves);
     std::unique_ptr<QTemporaryDir> m_dir;
 };
 
@@ -572,7 +576,18 @@ void TestLoaddef::spreadsheetRoundTrips() {
                                "CSV with general columns; open them as text\n");
     QCOMPARE(exported.exitCode, 0);
 
-    // Calc's profile and everything else it writes stay in the test's folder.
+    calcSaves(file, readAs, saves);
+    if (QTest::currentTestFailed())
+        return;
+    const Result imported = loaddef({"import", file, "-o", path("out.def")});
+    QCOMPARE(imported.exitCode, 0);
+    QCOMPARE(readBytes(path("out.def")).toHex(), missions.toHex());
+}
+
+// Calc opens `file` with the `readAs` filter and saves it with each of `saves` in turn; `file`
+// becomes the last one saved. Its profile and everything else it writes stay in the test's folder.
+void TestLoaddef::calcSaves(QString &file, const QString &readAs, const QStringList &saves) {
+    const QString soffice = QStandardPaths::findExecutable("soffice");
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert("HOME", m_dir->path());
     const QString profile = "-env:UserInstallation=" +
@@ -588,12 +603,57 @@ void TestLoaddef::spreadsheetRoundTrips() {
         calc.start(soffice, args);
         QVERIFY2(calc.waitForFinished(120000), "soffice did not finish");
         const QString ext = saves[step].section(u':', 0, 0);
-        file = outDir + "/missions." + ext;
+        file = outDir + "/" + QFileInfo(file).completeBaseName() + "." + ext;
         QVERIFY2(QFile::exists(file), calc.readAllStandardError().constData());
     }
-    const Result imported = loaddef({"import", file, "-o", path("out.def")});
-    QCOMPARE(imported.exitCode, 0);
-    QCOMPARE(readBytes(path("out.def")).toHex(), missions.toHex());
+}
+
+void TestLoaddef::calcSavesCodePage_data() {
+    QTest::addColumn<QByteArray>("missions");
+    QTest::addColumn<int>("exitCode");
+    QTest::addColumn<QString>("err");
+
+    // Slovak PÄŤ is C4 8D in Windows-1250, which is UTF-8 for "č"; KSIĘŻYC's ĘŻ is UTF-8 too.
+    const QByteArray pat = record("P\xC4\x8D", "pat.tga", 5);
+    const QByteArray lodz = record("\xA3\xF3"
+                                   "d\x9F",
+                                   "lodz.tga", 1);
+    const QByteArray ksiezyc = record("KSI\xCA\xAFYC", "k.tga", 2);
+    // clang-format off
+    QTest::newRow("PÄŤ beside Łódź") << pat + lodz << 0
+        << "loaddef: missions.csv: not UTF-8, read in the windows-1250 code page\n";
+    QTest::newRow("PÄŤ beside KSIĘŻYC, all of it valid UTF-8") << pat + ksiezyc << 0
+        << u"loaddef: missions.csv: read in the windows-1250 code page: in UTF-8, line 3 would be \"KSIʯYC\"\n"_s;
+    QTest::newRow("PÄŤKA, DEVÄŤ and Łódź") << record("P\xC4\x8DKA", "a.tga", 1) + record("DEV\xC4\x8D", "b.tga", 9) + lodz << 0
+        << "loaddef: missions.csv: not UTF-8, read in the windows-1250 code page\n";
+    QTest::newRow("PÄŤ alone: both readings") << pat << 2
+        << u"loaddef: missions.csv:2: \"PÄŤ\" in the windows-1250 code page, or \"Pč\" in UTF-8, and nothing else in the text says which; give --encoding windows-1250 or --encoding UTF-8\n"_s;
+    // clang-format on
+}
+
+// Calc's CSV of a Polish Windows (semicolons, Windows-1250) with Slovak letters is read as it
+// was saved, or refused for what really makes it undecidable.
+void TestLoaddef::calcSavesCodePage() {
+    QFETCH(QByteArray, missions);
+    QFETCH(int, exitCode);
+    QFETCH(QString, err);
+
+    if (QStandardPaths::findExecutable("soffice").isEmpty())
+        QSKIP("LibreOffice (soffice) is not installed; scripts/setup.sh installs it");
+    writeBytes(path("in.def"), missions);
+    QString file = path("missions.csv");
+    QCOMPARE(loaddef({"export", path("in.def"), "-o", file}).exitCode, 0);
+    calcSaves(file, "CSV:44,34,76,1,1/2/2/2/3/1", {"csv:Text - txt - csv (StarCalc):59,34,33,1"});
+    if (QTest::currentTestFailed())
+        return;
+    QDir::setCurrent(QFileInfo(file).path());
+    const Result imported = loaddef({"import", "missions.csv", "-o", path("out.def")});
+    QCOMPARE(QString::fromUtf8(imported.err), err);
+    QCOMPARE(imported.exitCode, exitCode);
+    if (exitCode == 0)
+        QCOMPARE(readBytes(path("out.def")).toHex(), missions.toHex());
+    else
+        QVERIFY(!QFile::exists(path("out.def")));
 }
 
 // As `loaddef import <(command) ...` gives it: a FIFO, whose size is unknown until it ends.
