@@ -425,7 +425,7 @@ void TestLoaddef::importEncodings_data() {
         << commas + "Se\xC3\xB1or,b,1\n" << 2 << QByteArray()
         << u"loaddef: in.csv:2: name: the character \"ñ\" cannot be stored in the windows-1250 code page\n"_s;
     QTest::newRow("UTF-8 Romanian, comma below") << QStringList{}
-        << commas + "a,\xC8\x9B" "ar\xC4\x83.tga,1\n" << 2 << QByteArray()
+        << commas + "a,\xC8\x9B" "ar.tga,1\n" << 2 << QByteArray()
         << u"loaddef: in.csv:2: filename: the character \"ț\" cannot be stored in the windows-1250 code page\n"_s;
     QTest::newRow("UTF-8 forced") << QStringList{"--encoding", "UTF-8"}
         << commas + "a,\xE6\x97\xA5.tga,1\n" << 2 << QByteArray()
