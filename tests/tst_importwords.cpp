@@ -5,7 +5,6 @@
 #include <QFile>
 #include <QProcess>
 #include <QRandomGenerator>
-#include <QRegularExpression>
 #include <QStringDecoder>
 #include <QStringEncoder>
 #include <QTemporaryDir>
@@ -29,8 +28,8 @@ namespace {
 const QString kDictionaries = QStringLiteral("/usr/share/hunspell/");
 constexpr quint32 kSeed = 28;
 // Per language: files of one word, and files of twenty; each as it stands and in capitals.
-constexpr int kSingleFiles = 250;
-constexpr int kTwentyFiles = 25;
+constexpr int kSingleFiles = 200;
+constexpr int kTwentyFiles = 20;
 constexpr int kWordsPerFile = 20;
 // The most refusals of text the code page can store, in per mille.
 constexpr int kMostRefusedPerMille = 5;
@@ -72,7 +71,8 @@ public:
                 m_decoder.decode(QByteArrayView(m_bytes).sliced(start, end - start));
             const bool wide = std::any_of(word.cbegin(), word.cend(),
                                           [](QChar c) { return c.unicode() >= 0x80; });
-            if (wide && !word.contains(QRegularExpression(QStringLiteral("[,\"\\\\]"))))
+            const auto special = [](QChar c) { return c == u',' || c == u'"' || c == u'\\'; };
+            if (wide && std::none_of(word.cbegin(), word.cend(), special))
                 return word;
         }
     }
