@@ -621,13 +621,13 @@ void TestLoaddef::calcSavesCodePage_data() {
     const QByteArray ksiezyc = record("KSI\xCA\xAFYC", "k.tga", 2);
     // clang-format off
     QTest::newRow("PÄŤ beside Łódź") << pat + lodz << 0
-        << "loaddef: missions.csv: not UTF-8, read in the windows-1250 code page\n";
+        << "loaddef: in.csv: not UTF-8, read in the windows-1250 code page\n";
     QTest::newRow("PÄŤ beside KSIĘŻYC, all of it valid UTF-8") << pat + ksiezyc << 0
-        << u"loaddef: missions.csv: read in the windows-1250 code page: in UTF-8, line 3 would be \"KSIʯYC\"\n"_s;
+        << u"loaddef: in.csv: read in the windows-1250 code page: in UTF-8, line 3 would be \"KSIʯYC\"\n"_s;
     QTest::newRow("PÄŤKA, DEVÄŤ and Łódź") << record("P\xC4\x8DKA", "a.tga", 1) + record("DEV\xC4\x8D", "b.tga", 9) + lodz << 0
-        << "loaddef: missions.csv: not UTF-8, read in the windows-1250 code page\n";
+        << "loaddef: in.csv: not UTF-8, read in the windows-1250 code page\n";
     QTest::newRow("PÄŤ alone: both readings") << pat << 2
-        << u"loaddef: missions.csv:2: \"PÄŤ\" in the windows-1250 code page, or \"Pč\" in UTF-8, and nothing else in the text says which; give --encoding windows-1250 or --encoding UTF-8\n"_s;
+        << u"loaddef: in.csv:2: \"PÄŤ\" in the windows-1250 code page, or \"Pč\" in UTF-8, and nothing else in the text says which; give --encoding windows-1250 or --encoding UTF-8\n"_s;
     // clang-format on
 }
 
@@ -646,14 +646,7 @@ void TestLoaddef::calcSavesCodePage() {
     calcSaves(file, "CSV:44,34,76,1,1/2/2/2/3/1", {"csv:Text - txt - csv (StarCalc):59,34,33,1"});
     if (QTest::currentTestFailed())
         return;
-    QDir::setCurrent(QFileInfo(file).path());
-    const Result imported = loaddef({"import", "missions.csv", "-o", path("out.def")});
-    QCOMPARE(QString::fromUtf8(imported.err), err);
-    QCOMPARE(imported.exitCode, exitCode);
-    if (exitCode == 0)
-        QCOMPARE(readBytes(path("out.def")).toHex(), missions.toHex());
-    else
-        QVERIFY(!QFile::exists(path("out.def")));
+    importText({}, readBytes(file), exitCode, missions, err);
 }
 
 // As `loaddef import <(command) ...` gives it: a FIFO, whose size is unknown until it ends.
