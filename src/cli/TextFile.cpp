@@ -13,6 +13,7 @@
 #include <QStringDecoder>
 
 #include <algorithm>
+#include <cstring>
 #include <string_view>
 #include <vector>
 
@@ -214,17 +215,29 @@ Evidence weigh(QByteArrayView bytes, const CodePage &page) {
         if (first.isNull())
             first = word;
     };
-    for (qsizetype i = 0; i < bytes.size();) {
-        if (!inWord(static_cast<unsigned char>(bytes[i]))) {
+    const auto *b = reinterpret_cast<const unsigned char *>(bytes.data());
+    const qsizetype size = bytes.size();
+    // Words of ASCII alone read alike both ways: the search runs on to the next byte beyond it,
+    // eight bytes at a time, and takes the word around it.
+    for (qsizetype i = 0, wordEnd = 0; i < size;) {
+        if (i + 8 <= size) {
+            quint64 eight = 0;
+            std::memcpy(&eight, b + i, 8);
+            if ((eight & 0x8080808080808080u) == 0) {
+                i += 8;
+                continue;
+            }
+        }
+        if (b[i] < 0x80) {
             ++i;
             continue;
         }
-        const qsizetype start = i;
-        bool wide = false;
-        for (; i < bytes.size() && inWord(static_cast<unsigned char>(bytes[i])); ++i)
-            wide = wide || static_cast<unsigned char>(bytes[i]) >= 0x80;
-        if (!wide)
-            continue;
+        qsizetype start = i;
+        while (start > wordEnd && inWord(b[start - 1]))
+            --start;
+        while (i < size && inWord(b[i]))
+            ++i;
+        wordEnd = i;
         const QByteArrayView word = bytes.sliced(start, i - start);
         if (utf8Buffer.size() < word.size()) {
             utf8Buffer.resize(word.size());
@@ -373,7 +386,7 @@ QString decodeText(QByteArrayView bytes, TextEncoding encoding, const CodePage &
     const auto asPage = [&page](QByteArrayView word) {
         return QStringLiteral("\"%1\"").arg(quoteText(page.decode(word)));
     };
-    const qsizetype invalid = firstInvalidUtf8(bytes);
+    const qsizetype invalid = bytes.isValidUtf8() ? -1 : firstInvalidUtf8(bytes);
     const qsizetype undefined = page.firstUndefined(bytes);
     if (invalid >= 0) {
         // Saved in two encodings, as a spreadsheet does when one cell of a UTF-8 file is typed
