@@ -91,7 +91,7 @@ struct Tally {
     int garbled = 0;
     // The "not UTF-8" note for valid UTF-8, or none for text that is not.
     int falseNotes = 0;
-    // Valid UTF-8 that the code page cannot store, refused for anything but its letter.
+    // Valid UTF-8 that the code page cannot store, refused without naming such a letter.
     int wrongReasons = 0;
     QStringList examples;
 };
@@ -225,7 +225,8 @@ void TestImportWords::dictionaryWords() {
                     tally.examples << shown;
                 } else {
                     ++tally.refusedUnstorable;
-                    if (bytes.isValidUtf8() && !outcome.message.contains("cannot be stored")) {
+                    if (bytes.isValidUtf8() && !outcome.message.contains("cannot be stored") &&
+                        !outcome.message.contains("cannot store")) {
                         ++tally.wrongReasons;
                         tally.examples << shown;
                     }

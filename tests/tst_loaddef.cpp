@@ -435,6 +435,9 @@ void TestLoaddef::importEncodings_data() {
     QTest::newRow("PÄŤ alone: both readings, refused") << QStringList{}
         << semicolons + "P\xC4\x8D;a.tga;1\r\n" << 2 << QByteArray()
         << u"loaddef: in.csv:2: \"PÄŤ\" in the windows-1250 code page, or \"Pč\" in UTF-8, and nothing else in the text says which; give --encoding windows-1250 or --encoding UTF-8\n"_s;
+    QTest::newRow("PREDĹŽENIE alone: both readings, one with a letter the code page lacks") << QStringList{}
+        << semicolons + "PRED\xC5\x8E" "ENIE;a.tga;1\r\n" << 2 << QByteArray()
+        << u"loaddef: in.csv:2: \"PREDĹŽENIE\" in the windows-1250 code page, or \"PREDŎENIE\" in UTF-8, whose \"Ŏ\" the code page cannot store, and nothing else in the text says which; give --encoding windows-1250 or --encoding UTF-8\n"_s;
     QTest::newRow("PÄŤ, --encoding windows-1250") << QStringList{"--encoding", "windows-1250"}
         << semicolons + "P\xC4\x8D;a.tga;1\r\n" << 0 << record("P\xC4\x8D", "a.tga", 1) << QString();
     QTest::newRow("Pč, --encoding UTF-8") << QStringList{"--encoding", "UTF-8"}
@@ -625,6 +628,8 @@ void TestLoaddef::calcSavesCodePage_data() {
     QTest::newRow("PÄŤ beside KSIĘŻYC, all of it valid UTF-8") << pat + ksiezyc << 0
         << u"loaddef: in.csv: read in the windows-1250 code page: in UTF-8, line 3 would be \"KSIʯYC\"\n"_s;
     QTest::newRow("PÄŤKA, DEVÄŤ and Łódź") << record("P\xC4\x8DKA", "a.tga", 1) + record("DEV\xC4\x8D", "b.tga", 9) + lodz << 0
+        << "loaddef: in.csv: not UTF-8, read in the windows-1250 code page\n";
+    QTest::newRow("PREDĹŽENIE beside Łódź") << record("PRED\xC5\x8E" "ENIE", "p.tga", 3) + lodz << 0
         << "loaddef: in.csv: not UTF-8, read in the windows-1250 code page\n";
     QTest::newRow("PÄŤ alone: both readings") << pat << 2
         << u"loaddef: in.csv:2: \"PÄŤ\" in the windows-1250 code page, or \"Pč\" in UTF-8, and nothing else in the text says which; give --encoding windows-1250 or --encoding UTF-8\n"_s;

@@ -197,9 +197,10 @@ bool looksTyped(QStringView word, Reading reading) {
 }
 
 // What the words of a text say of its encoding: the first word that reads as typed only in
-// UTF-8, only in the code page, in both but differently, and in neither.
+// UTF-8, only in the code page, in both but differently, in both with a letter in UTF-8 that the
+// code page lacks, and in neither.
 struct Evidence {
-    QByteArrayView utf8, codePage, both, neither;
+    QByteArrayView utf8, codePage, both, bothUnstorable, neither;
 };
 
 Evidence weigh(QByteArrayView bytes, const CodePage &page) {
@@ -243,15 +244,17 @@ Evidence weigh(QByteArrayView bytes, const CodePage &page) {
             utf8Buffer.resize(word.size());
             pageBuffer.resize(word.size());
         }
-        bool asUtf8 = false;
-        if (word.isValidUtf8()) {
-            const QChar *end = utf8.appendToBuffer(utf8Buffer.data(), word);
-            asUtf8 = looksTyped(QStringView(utf8Buffer.constData(), end), Reading::Utf8);
-        }
+        QStringView asText;
+        if (word.isValidUtf8())
+            asText =
+                QStringView(utf8Buffer.constData(), utf8.appendToBuffer(utf8Buffer.data(), word));
+        const bool asUtf8 = !asText.isNull() && looksTyped(asText, Reading::Utf8);
         const bool asPage =
             page.firstUndefined(word) < 0 &&
             looksTyped(page.decode(word, reinterpret_cast<char16_t *>(pageBuffer.data())),
                        Reading::CodePage);
+        if (asUtf8 && asPage && page.firstUnencodable(asText) >= 0)
+            note(evidence.bothUnstorable, word);
         note(asUtf8 ? (asPage ? evidence.both : evidence.utf8)
                     : (asPage ? evidence.codePage : evidence.neither),
              word);
@@ -423,15 +426,29 @@ QString decodeText(QByteArrayView bytes, TextEncoding encoding, const CodePage &
         return page.decode(bytes);
     }
     QString text = decodeUtf8(bytes);
-    // A letter the code page lacks is refused where it stands, by the import that stores it.
+    if (!evidence.utf8.isNull() || undefined >= 0)
+        return text;
+    const QString undecided = QStringLiteral(
+        "%1 in the %2 code page, or %3 in UTF-8%4, and nothing else in the text says which; "
+        "give --encoding %2 or --encoding UTF-8");
+    // Both readings look typed, and the UTF-8 one holds a letter the code page lacks: Slovak
+    // PREDĹŽENIE in Windows-1250 is the UTF-8 of PREDŎENIE.
+    if (const QByteArrayView word = evidence.bothUnstorable; !word.isNull()) {
+        const QString asText = QString::fromUtf8(word);
+        const qsizetype at = page.firstUnencodable(asText);
+        const qsizetype length = asText[at].isHighSurrogate() ? 2 : 1;
+        refuse(source, lineOf(word),
+               undecided.arg(asPage(word), quoteText(page.name()), asUtf8(word),
+                             QStringLiteral(", whose \"%1\" the code page cannot store")
+                                 .arg(quoteText(asText.sliced(at, length)))));
+    }
+    // Else a letter the code page lacks is refused where it stands, by the import that stores
+    // it.
     const QByteArrayView unsure = evidence.both.isNull() ? evidence.neither : evidence.both;
-    if (!evidence.utf8.isNull() || undefined >= 0 || unsure.isNull() ||
-        page.firstUnencodable(text) >= 0)
+    if (unsure.isNull() || page.firstUnencodable(text) >= 0)
         return text;
     refuse(source, lineOf(unsure),
-           QStringLiteral("%1 in the %2 code page, or %3 in UTF-8, and nothing else in the text "
-                          "says which; give --encoding %2 or --encoding UTF-8")
-               .arg(asPage(unsure), quoteText(page.name()), asUtf8(unsure)));
+           undecided.arg(asPage(unsure), quoteText(page.name()), asUtf8(unsure), QString()));
 }
 
 } // namespace qle
