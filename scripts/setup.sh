@@ -15,9 +15,12 @@ BASE_PACKAGES=(cmake g++ make pkg-config qt6-base-dev qt6-base-dev-tools libgl-d
 # tests run git with loaddef as its diff filter; lintian checks the .deb; the clipboard test reads
 # and fills the X clipboard with xclip, as another program does, and presses keys with xdotool;
 # LibreOffice Calc without a display makes the round trips through a spreadsheet; the start-up
-# benchmark, built beside the tests, watches the X server through XCB.
+# benchmark, built beside the tests, watches the X server through XCB; the spelling dictionaries
+# give loaddef's import real words of the languages modders write in.
 TEST_PACKAGES=(desktop-file-utils appstream dpkg-dev file groff-base xvfb xauth x11-utils git
-    lintian xclip xdotool libreoffice-calc-nogui libxcb1-dev)
+    lintian xclip xdotool libreoffice-calc-nogui libxcb1-dev
+    hunspell-pl hunspell-cs hunspell-sk hunspell-hu hunspell-ro hunspell-hr hunspell-sl
+    hunspell-de-de hunspell-ru hunspell-es hunspell-fr)
 
 ensure_packages() {
     local missing=()

@@ -1,5 +1,6 @@
 // loaddef run as a user runs it: arguments, standard input and output, files, exit status.
 #include <QDir>
+#include <QFileInfo>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QSet>
@@ -115,6 +116,8 @@ private slots:
     void spreadsheetRoundTrips();
     void spreadsheetChangesNamed_data();
     void spreadsheetChangesNamed();
+    void calcSavesCodePage_data();
+    void calcSavesCodePage();
     void importReadsFifo();
     void importRefuses_data();
     void importRefuses();
@@ -137,6 +140,7 @@ private:
     QString path(const QString &name) const { return m_dir->filePath(name); }
     void importText(const QStringList &options, const QByteArray &text, int exitCode,
                     const QByteArray &records, const QString &err);
+    void calcSaves(QString &file, const QString &readAs, const QStringList &saves);
     std::unique_ptr<QTemporaryDir> m_dir;
 };
 
@@ -392,22 +396,74 @@ void TestLoaddef::importEncodings_data() {
     const QByteArray commas = "name,filename,textid\n";
     // clang-format off
     // As Calc and Excel save them on a Polish Windows: Windows-1250, semicolons, CRLF, each word
-    // the first text beyond ASCII, and each with a pair of bytes that is valid UTF-8.
-    for (const char *word : {"P\xD3\xA3NOC", "CZ\xCA\x8C\xC6", "KSI\xCA\xAFYC", "V\xDD\x8AKA", "\xDA\x8E" "ASN\xDD"})
+    // the first text beyond ASCII, and each with a pair of bytes that is valid UTF-8. Where all of
+    // the text is valid UTF-8, its UTF-8 reading is what the note names, not "not UTF-8".
+    const auto readAs = [](const QString &utf8) {
+        return u"loaddef: in.csv: read in the windows-1250 code page: in UTF-8, line 2 would be \"%1\"\n"_s.arg(utf8);
+    };
+    const std::pair<const char *, QString> words[] = {
+        {"P\xD3\xA3NOC", readAs(u"PӣNOC"_s)}, {"CZ\xCA\x8C\xC6", fallback},
+        {"KSI\xCA\xAFYC", readAs(u"KSIʯYC"_s)}, {"V\xDD\x8AKA", readAs(u"V݊KA"_s)},
+        {"\xDA\x8E" "ASN\xDD", fallback}};
+    for (const auto &[word, note] : words)
         QTest::addRow("Windows-1250: %s", QString::fromLatin1(word).toLatin1().toHex().constData()) << QStringList{}
-            << semicolons + word + ";a.tga;1\r\n" << 0 << record(word, "a.tga", 1) << fallback;
+            << semicolons + word + ";a.tga;1\r\n" << 0 << record(word, "a.tga", 1) << note;
     // Plain export opened and saved again with one cell typed in a Polish Excel.
+    const QString twoEncodings = "give --encoding with the text's encoding to read it all in one\n";
     QTest::newRow("mixed: a stray Windows-1250 byte before UTF-8 letters") << QStringList{}
         << commas + "a\xB3,b,1\n\xC5\x82\xC3\xB3" "d\xC5\xBA,b,2\n" << 2 << QByteArray()
-        << "loaddef: in.csv:2: not valid UTF-8, though the rest of the text is; give --encoding with the text's encoding to read it all in one\n";
+        << u"loaddef: in.csv:2: not valid UTF-8, though line 3 is UTF-8 (\"łódź\"); "_s + twoEncodings;
     QTest::newRow("mixed, read as the user says") << QStringList{"--encoding", "windows-1250"}
         << commas + "a\xB3,b,1\n" << 0 << record("a\xB3", "b", 1) << QString();
-    // Valid UTF-8 whose only letter the code page lacks is more likely the code page.
+    // A Windows-1250 line beside a UTF-8 line whose letter the code page lacks.
+    QTest::newRow("mixed: Windows-1250 Łódź, UTF-8 Señor") << QStringList{}
+        << commas + "\xA3\xF3" "d\x9F,b,1\nSe\xC3\xB1or,b,2\n" << 2 << QByteArray()
+        << u"loaddef: in.csv:2: not valid UTF-8, though line 3 is UTF-8 (\"Señor\"); "_s + twoEncodings;
+    QTest::newRow("mixed, all of it valid UTF-8: Windows-1250 PÓŁNOC, UTF-8 Señor") << QStringList{}
+        << commas + "P\xD3\xA3NOC,b,1\nSe\xC3\xB1or,b,2\n" << 2 << QByteArray()
+        << u"loaddef: in.csv:2: \"PÓŁNOC\" reads as the windows-1250 code page (in UTF-8 \"PӣNOC\"), but line 3 is UTF-8 (\"Señor\"); "_s + twoEncodings;
+    // UTF-8 whose letters the code page lacks is UTF-8, refused at the letter, never read in the
+    // code page (as "Đ¶ŃĐş", "SeĂ±or", "Č›ară").
     QTest::newRow("UTF-8 with no letter of the code page") << QStringList{}
-        << commas + "a,\xE6\x97\xA5.tga,1\n" << 0 << record("a", "\xE6\x97\xA5.tga", 1) << fallback;
+        << commas + "a,\xE6\x97\xA5.tga,1\n" << 2 << QByteArray()
+        << u"loaddef: in.csv:2: filename: the character \"日\" cannot be stored in the windows-1250 code page\n"_s;
+    QTest::newRow("UTF-8 Russian") << QStringList{}
+        << commas + "a,b,1\n\xD0\xB6\xD1\x83\xD0\xBA,b,2\n" << 2 << QByteArray()
+        << u"loaddef: in.csv:3: name: the character \"ж\" cannot be stored in the windows-1250 code page\n"_s;
+    QTest::newRow("UTF-8 Spanish") << QStringList{}
+        << commas + "Se\xC3\xB1or,b,1\n" << 2 << QByteArray()
+        << u"loaddef: in.csv:2: name: the character \"ñ\" cannot be stored in the windows-1250 code page\n"_s;
+    QTest::newRow("UTF-8 Romanian, comma below") << QStringList{}
+        << commas + "a,\xC8\x9B" "ar.tga,1\n" << 2 << QByteArray()
+        << u"loaddef: in.csv:2: filename: the character \"ț\" cannot be stored in the windows-1250 code page\n"_s;
     QTest::newRow("UTF-8 forced") << QStringList{"--encoding", "UTF-8"}
         << commas + "a,\xE6\x97\xA5.tga,1\n" << 2 << QByteArray()
         << u"loaddef: in.csv:2: filename: the character \"日\" cannot be stored in the windows-1250 code page\n"_s;
+    // Slovak PÄŤ in Windows-1250 is C4 8D, UTF-8 for "č": the rest of the text decides, or the
+    // user does.
+    QTest::newRow("PÄŤ alone: both readings, refused") << QStringList{}
+        << semicolons + "P\xC4\x8D;a.tga;1\r\n" << 2 << QByteArray()
+        << u"loaddef: in.csv:2: \"PÄŤ\" in the windows-1250 code page, or \"Pč\" in UTF-8, and nothing else in the text says which; give --encoding windows-1250 or --encoding UTF-8\n"_s;
+    QTest::newRow("PREDĹŽENIE alone: both readings, one with a letter the code page lacks") << QStringList{}
+        << semicolons + "PRED\xC5\x8E" "ENIE;a.tga;1\r\n" << 2 << QByteArray()
+        << u"loaddef: in.csv:2: \"PREDĹŽENIE\" in the windows-1250 code page, or \"PREDŎENIE\" in UTF-8, whose \"Ŏ\" the code page cannot store, and nothing else in the text says which; give --encoding windows-1250 or --encoding UTF-8\n"_s;
+    QTest::newRow("PÄŤ, --encoding windows-1250") << QStringList{"--encoding", "windows-1250"}
+        << semicolons + "P\xC4\x8D;a.tga;1\r\n" << 0 << record("P\xC4\x8D", "a.tga", 1) << QString();
+    QTest::newRow("Pč, --encoding UTF-8") << QStringList{"--encoding", "UTF-8"}
+        << semicolons + "P\xC4\x8D;a.tga;1\r\n" << 0 << record("P\xE8", "a.tga", 1) << QString();
+    QTest::newRow("PÄŤ beside Windows-1250 Łódź") << QStringList{}
+        << semicolons + "P\xC4\x8D;a.tga;1\r\n\xA3\xF3" "d\x9F;b.tga;2\r\n" << 0
+        << record("P\xC4\x8D", "a.tga", 1) + record("\xA3\xF3" "d\x9F", "b.tga", 2) << fallback;
+    QTest::newRow("PÄŤ beside Windows-1250 KSIĘŻYC, valid UTF-8") << QStringList{}
+        << semicolons + "P\xC4\x8D;a.tga;1\r\nKSI\xCA\xAFYC;b.tga;2\r\n" << 0
+        << record("P\xC4\x8D", "a.tga", 1) + record("KSI\xCA\xAFYC", "b.tga", 2)
+        << u"loaddef: in.csv: read in the windows-1250 code page: in UTF-8, line 3 would be \"KSIʯYC\"\n"_s;
+    QTest::newRow("Pč beside UTF-8 łódź") << QStringList{}
+        << commas + "P\xC4\x8D,a.tga,1\n\xC5\x82\xC3\xB3" "d\xC5\xBA,b.tga,2\n" << 0
+        << record("P\xE8", "a.tga", 1) + record("\xB3\xF3" "d\x9F", "b.tga", 2) << QString();
+    QTest::newRow("PÄŤKA: only the code page reads it as typed") << QStringList{}
+        << semicolons + "P\xC4\x8DKA;a.tga;1\r\n" << 0 << record("P\xC4\x8DKA", "a.tga", 1)
+        << u"loaddef: in.csv: read in the windows-1250 code page: in UTF-8, line 2 would be \"PčKA\"\n"_s;
     QTest::newRow("neither UTF-8 nor the code page") << QStringList{"--codepage", "windows-1253"}
         << commas + "a,b,1\n\xE1\xD2,b,1\n" << 2 << QByteArray()
         << "loaddef: in.csv:3: neither UTF-8 nor the windows-1253 code page: byte 0xd2 has no character in the windows-1253 code page\n";
@@ -543,7 +599,18 @@ void TestLoaddef::spreadsheetRoundTrips() {
                                "CSV with general columns; open them as text\n");
     QCOMPARE(exported.exitCode, 0);
 
-    // Calc's profile and everything else it writes stay in the test's folder.
+    calcSaves(file, readAs, saves);
+    if (QTest::currentTestFailed())
+        return;
+    const Result imported = loaddef({"import", file, "-o", path("out.def")});
+    QCOMPARE(imported.exitCode, 0);
+    QCOMPARE(readBytes(path("out.def")).toHex(), missions.toHex());
+}
+
+// Calc opens `file` with the `readAs` filter and saves it with each of `saves` in turn; `file`
+// becomes the last one saved. Its profile and everything else it writes stay in the test's folder.
+void TestLoaddef::calcSaves(QString &file, const QString &readAs, const QStringList &saves) {
+    const QString soffice = QStandardPaths::findExecutable("soffice");
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert("HOME", m_dir->path());
     const QString profile = "-env:UserInstallation=" +
@@ -559,12 +626,52 @@ void TestLoaddef::spreadsheetRoundTrips() {
         calc.start(soffice, args);
         QVERIFY2(calc.waitForFinished(120000), "soffice did not finish");
         const QString ext = saves[step].section(u':', 0, 0);
-        file = outDir + "/missions." + ext;
+        file = outDir + "/" + QFileInfo(file).completeBaseName() + "." + ext;
         QVERIFY2(QFile::exists(file), calc.readAllStandardError().constData());
     }
-    const Result imported = loaddef({"import", file, "-o", path("out.def")});
-    QCOMPARE(imported.exitCode, 0);
-    QCOMPARE(readBytes(path("out.def")).toHex(), missions.toHex());
+}
+
+void TestLoaddef::calcSavesCodePage_data() {
+    QTest::addColumn<QByteArray>("missions");
+    QTest::addColumn<int>("exitCode");
+    QTest::addColumn<QString>("err");
+
+    // Slovak PÄŤ is C4 8D in Windows-1250, which is UTF-8 for "č"; KSIĘŻYC's ĘŻ is UTF-8 too.
+    const QByteArray pat = record("P\xC4\x8D", "pat.tga", 5);
+    const QByteArray lodz = record("\xA3\xF3"
+                                   "d\x9F",
+                                   "lodz.tga", 1);
+    const QByteArray ksiezyc = record("KSI\xCA\xAFYC", "k.tga", 2);
+    // clang-format off
+    QTest::newRow("PÄŤ beside Łódź") << pat + lodz << 0
+        << "loaddef: in.csv: not UTF-8, read in the windows-1250 code page\n";
+    QTest::newRow("PÄŤ beside KSIĘŻYC, all of it valid UTF-8") << pat + ksiezyc << 0
+        << u"loaddef: in.csv: read in the windows-1250 code page: in UTF-8, line 3 would be \"KSIʯYC\"\n"_s;
+    QTest::newRow("PÄŤKA, DEVÄŤ and Łódź") << record("P\xC4\x8DKA", "a.tga", 1) + record("DEV\xC4\x8D", "b.tga", 9) + lodz << 0
+        << "loaddef: in.csv: not UTF-8, read in the windows-1250 code page\n";
+    QTest::newRow("PREDĹŽENIE beside Łódź") << record("PRED\xC5\x8E" "ENIE", "p.tga", 3) + lodz << 0
+        << "loaddef: in.csv: not UTF-8, read in the windows-1250 code page\n";
+    QTest::newRow("PÄŤ alone: both readings") << pat << 2
+        << u"loaddef: in.csv:2: \"PÄŤ\" in the windows-1250 code page, or \"Pč\" in UTF-8, and nothing else in the text says which; give --encoding windows-1250 or --encoding UTF-8\n"_s;
+    // clang-format on
+}
+
+// Calc's CSV of a Polish Windows (semicolons, Windows-1250) with Slovak letters is read as it
+// was saved, or refused for what really makes it undecidable.
+void TestLoaddef::calcSavesCodePage() {
+    QFETCH(QByteArray, missions);
+    QFETCH(int, exitCode);
+    QFETCH(QString, err);
+
+    if (QStandardPaths::findExecutable("soffice").isEmpty())
+        QSKIP("LibreOffice (soffice) is not installed; scripts/setup.sh installs it");
+    writeBytes(path("in.def"), missions);
+    QString file = path("missions.csv");
+    QCOMPARE(loaddef({"export", path("in.def"), "-o", file}).exitCode, 0);
+    calcSaves(file, "CSV:44,34,76,1,1/2/2/2/3/1", {"csv:Text - txt - csv (StarCalc):59,34,33,1"});
+    if (QTest::currentTestFailed())
+        return;
+    importText({}, readBytes(file), exitCode, missions, err);
 }
 
 namespace {
@@ -725,8 +832,8 @@ void TestLoaddef::importRefuses_data() {
 
     const QByteArray header = "name,filename,textid\n";
     const QString long33(33, u'x');
-    const QString mixed = "not valid UTF-8, though the rest of the text is; give --encoding with "
-                          "the text's encoding to read it all in one";
+    const QString mixed = u"not valid UTF-8, though line 2 is UTF-8 (\"ą\"); give --encoding with "
+                          "the text's encoding to read it all in one"_s;
     // clang-format off
     QTest::newRow("csv, empty")            << "csv" << QByteArray()
         << "<stdin>:1: the first line must be the header name,filename,textid";

@@ -21,8 +21,10 @@ QByteArray readText(const QString &path, const QString &source);
 // How the bytes of a text are characters.
 struct TextEncoding {
     enum Kind {
-        // A byte order mark decides; without one the text is UTF-8 when all of it is and its
-        // characters fit the code page, else the code page when every byte has a character there.
+        // A byte order mark decides. Without one, each word beyond ASCII is read both ways: the
+        // text is UTF-8 when it is valid UTF-8 and no word reads as typed in the code page alone,
+        // the code page when one does and none reads so in UTF-8 alone; a text whose words say
+        // nothing either way, and which both would store, is refused with both readings.
         Detect,
         Utf8,
         Utf16LE,
@@ -34,9 +36,11 @@ struct TextEncoding {
     const CodePage *page = nullptr;
 };
 
-// The text without its byte order mark. Throws EConvertError naming `source` and the line of the
-// first byte that is not a character; `onCodePage` is called when Detect settles on `page`.
+// The text without its byte order mark. Throws EConvertError naming `source` and the line where
+// the text is not a character, is in two encodings, or reads as two texts; `onCodePage` gets the
+// note to show when Detect settles on `page`.
 QString decodeText(QByteArrayView bytes, TextEncoding encoding, const CodePage &page,
-                   const QString &source, const std::function<void()> &onCodePage);
+                   const QString &source,
+                   const std::function<void(const QString &note)> &onCodePage);
 
 } // namespace qle

@@ -84,10 +84,7 @@ QByteArray importFrom(const QString &path, InterchangeFormat format, const CodeP
     } catch (const EOSError &e) {
         rethrowFor(path, e);
     }
-    const QString text = decodeText(bytes, encoding, page, source, [&] {
-        printError(QStringLiteral("%1: not UTF-8, read in the %2 code page")
-                       .arg(source, quoteText(page.name())));
-    });
+    const QString text = decodeText(bytes, encoding, page, source, printError);
     bytes = QByteArray();
     return importMissions(text, format, page, source);
 }
