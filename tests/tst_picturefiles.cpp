@@ -21,12 +21,38 @@ using tgafiles::Kind;
 Q_DECLARE_METATYPE(Kind)
 Q_DECLARE_METATYPE(PictureProblem)
 Q_DECLARE_METATYPE(PictureMatch::Kind)
+Q_DECLARE_METATYPE(tgafiles::Layout)
+
+namespace {
+
+// Pixels as a reader gives them, from 0xRRGGBBAA values.
+QByteArray rgba(std::initializer_list<quint32> pixels) {
+    QByteArray out;
+    for (quint32 p : pixels)
+        out += tgafiles::bytes({quint8(p >> 24), quint8(p >> 16), quint8(p >> 8), quint8(p)});
+    return out;
+}
+
+tgafiles::Layout layout(int imageType, int pixelBits, QList<quint32> map = {}, int mapBits = 24,
+                        int mapFirst = 0) {
+    tgafiles::Layout l;
+    l.imageType = imageType;
+    l.pixelBits = pixelBits;
+    l.map = std::move(map);
+    l.mapBits = mapBits;
+    l.mapFirst = mapFirst;
+    return l;
+}
+
+} // namespace
 
 class TestPictureFiles : public QObject {
     Q_OBJECT
 private slots:
     void decodesEveryKind_data();
     void decodesEveryKind();
+    void readsEveryLayout_data();
+    void readsEveryLayout();
     void refusesBadPictures_data();
     void refusesBadPictures();
     void readsFromFile();
@@ -72,6 +98,81 @@ void TestPictureFiles::decodesEveryKind() {
     QCOMPARE(picture.width, 3);
     QCOMPARE(picture.height, 2);
     QCOMPARE(picture.rgba.toHex(' '), tgafiles::expectedRgba(kind).toHex(' '));
+}
+
+// Valid layouts that the decoder underneath reads wrong or refuses, each as a picture of 3 x 2.
+void TestPictureFiles::readsEveryLayout_data() {
+    QTest::addColumn<tgafiles::Layout>("layout");
+    QTest::addColumn<QList<quint32>>("pixels");
+    QTest::addColumn<QByteArray>("expected");
+    const QList<quint32> rgb24{0xFF0000, 0x00FF00, 0x0000FF};
+    // Entry i of the map at index first + i.
+    const QList<quint32> from5{5, 6, 7, 7, 7, 5};
+    const QByteArray mapped =
+        rgba({0xFF0000FF, 0x00FF00FF, 0x0000FFFF, 0x0000FFFF, 0x0000FFFF, 0xFF0000FF});
+    QTest::newRow("map from entry 5") << layout(1, 8, rgb24, 24, 5) << from5 << mapped;
+    QTest::newRow("map from entry 5, RLE") << layout(9, 8, rgb24, 24, 5) << from5 << mapped;
+    QTest::newRow("map from entry 5, 16-bit indices")
+        << layout(1, 16, rgb24, 24, 5) << from5 << mapped;
+    QTest::newRow("map from entry 5, 15-bit entries")
+        << layout(1, 8, {0x7C00, 0x03E0, 0x001F}, 15, 5) << from5 << mapped;
+    QTest::newRow("map from entry 300, 16-bit entries, 16-bit indices")
+        << layout(9, 16, {0xFC00, 0x83E0, 0x801F}, 16, 300)
+        << QList<quint32>{300, 301, 302, 302, 302, 300} << mapped;
+    QTest::newRow("map from entry 250, 32-bit entries, last index 252")
+        << layout(1, 8, {0x80FF0000, 0xFF00FF00, 0x400000FF}, 32, 250)
+        << QList<quint32>{250, 251, 252, 252, 252, 250}
+        << rgba({0xFF000080, 0x00FF00FF, 0x0000FF40, 0x0000FF40, 0x0000FF40, 0xFF000080});
+    tgafiles::Layout withId = layout(1, 8, rgb24, 24, 2);
+    withId.imageId = "picture 7";
+    QTest::newRow("map from entry 2, image ID")
+        << withId << QList<quint32>{2, 3, 4, 4, 4, 2} << mapped;
+    // A colour map in a true-colour or grey picture is skipped.
+    const QList<quint32> colours{0xFF0000, 0x00FF00, 0x0000FF, 0x0000FF, 0x0000FF, 0xFF0000};
+    QTest::newRow("map in true colour") << layout(2, 24, rgb24) << colours << mapped;
+    QTest::newRow("map in true colour, RLE, from entry 9")
+        << layout(10, 24, rgb24, 24, 9) << colours << mapped;
+    QTest::newRow("map in grey") << layout(3, 8, rgb24, 32)
+                                 << QList<quint32>{0, 0x80, 0xFF, 0, 0, 0}
+                                 << rgba({0xFF, 0x808080FF, 0xFFFFFFFF, 0xFF, 0xFF, 0xFF});
+    // 32-bit pixels whose fourth byte is not alpha are opaque; where it is, it stays.
+    const QList<quint32> argb{0x00FF0000, 0x0000FF00, 0x800000FF, 0x800000FF, 0x800000FF, 0};
+    const QByteArray opaque =
+        rgba({0xFF0000FF, 0x00FF00FF, 0x0000FFFF, 0x0000FFFF, 0x0000FFFF, 0xFF});
+    const QByteArray alpha = rgba({0xFF000000, 0x00FF0000, 0x0000FF80, 0x0000FF80, 0x0000FF80, 0});
+    const auto with = [](tgafiles::Layout l, int alphaBits, bool footer, int extensionAlpha) {
+        l.alphaBits = alphaBits;
+        l.footer = footer;
+        l.extensionAlpha = extensionAlpha;
+        return l;
+    };
+    const tgafiles::Layout t32 = layout(2, 32);
+    // clang-format off
+    QTest::newRow("32 bits, 8 alpha bits")                << with(t32, 8, false, -1) << argb << alpha;
+    QTest::newRow("32 bits, no alpha bits")               << with(t32, 0, false, -1) << argb << opaque;
+    QTest::newRow("32 bits, no alpha bits, RLE")          << with(layout(10, 32), 0, false, -1) << argb << opaque;
+    QTest::newRow("32 bits, footer without extension")    << with(t32, 8, true, -1) << argb << alpha;
+    QTest::newRow("32 bits, extension: no alpha")         << with(t32, 8, true, 0) << argb << opaque;
+    QTest::newRow("32 bits, extension: ignore the field") << with(t32, 8, true, 1) << argb << opaque;
+    QTest::newRow("32 bits, extension: retain the field") << with(t32, 8, true, 2) << argb << opaque;
+    QTest::newRow("32 bits, extension: alpha")            << with(t32, 8, true, 3) << argb << alpha;
+    QTest::newRow("32 bits, extension: alpha, header none") << with(t32, 0, true, 3) << argb << alpha;
+    QTest::newRow("32 bits, extension: premultiplied")    << with(t32, 8, true, 4) << argb << alpha;
+    // clang-format on
+    // The alpha bit of 16-bit pixels is not read, whatever the header says of it.
+    QTest::newRow("16 bits, 1 alpha bit")
+        << with(layout(2, 16), 1, false, -1)
+        << QList<quint32>{0x7C00, 0x83E0, 0x001F, 0x801F, 0x801F, 0x8000} << opaque;
+}
+
+void TestPictureFiles::readsEveryLayout() {
+    QFETCH(tgafiles::Layout, layout);
+    QFETCH(QList<quint32>, pixels);
+    QFETCH(QByteArray, expected);
+    const Picture picture = qle::decodeTga(tgafiles::writeTga(layout, 3, 2, pixels));
+    QCOMPARE(picture.detail, QString());
+    QCOMPARE(picture.problem, PictureProblem::None);
+    QCOMPARE(picture.rgba.toHex(' '), expected.toHex(' '));
 }
 
 void TestPictureFiles::refusesBadPictures_data() {
