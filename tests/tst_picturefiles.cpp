@@ -3,6 +3,7 @@
 #include "TestFiles.h"
 #include "TgaFiles.h"
 
+#include "format/Record.h"
 #include "pictures/Picture.h"
 #include "pictures/PictureIndex.h"
 
@@ -24,6 +25,30 @@ Q_DECLARE_METATYPE(PictureMatch::Kind)
 Q_DECLARE_METATYPE(tgafiles::Layout)
 
 namespace {
+
+struct Run {
+    int status = -1;
+    QString out;
+    QString err;
+};
+
+// loaddef run in `folder`; paths in what it writes are given with the system's separators, and
+// read back with /.
+Run runLoaddef(const QString &folder, const QStringList &arguments) {
+    QProcess loaddef;
+    loaddef.setWorkingDirectory(folder);
+#ifdef Q_OS_WIN
+    // Beside the tests, where the Windows build puts every program.
+    loaddef.start(QDir(QCoreApplication::applicationDirPath()).filePath("loaddef.exe"), arguments);
+#else
+    loaddef.start(QStringLiteral(LOADDEF_PATH), arguments);
+#endif
+    if (!loaddef.waitForFinished(60000))
+        return {};
+    return {loaddef.exitCode(),
+            QDir::fromNativeSeparators(QString::fromUtf8(loaddef.readAllStandardOutput())),
+            QString::fromUtf8(loaddef.readAllStandardError())};
+}
 
 // Pixels as a reader gives them, from 0xRRGGBBAA values.
 QByteArray rgba(std::initializer_list<quint32> pixels) {
@@ -231,6 +256,9 @@ void TestPictureFiles::readsFromFile() {
     QVERIFY(!missing.detail.isEmpty());
 }
 
+// Each case through both users of the index: the lookup the editor's tooltip makes, and
+// loaddef check --pictures over a load.def of that one record. An entry "a -> b" of the files
+// is a link a to b, b relative to the link's folder.
 void TestPictureFiles::findsByName_data() {
     QTest::addColumn<QStringList>("files");
     QTest::addColumn<QString>("name");
@@ -250,6 +278,19 @@ void TestPictureFiles::findsByName_data() {
     QTest::newRow("beyond the depth")    << QStringList{"1/2/3/4/5/LODZ.tga"}    << lodz << PictureMatch::Missing   << QStringList{};
     QTest::newRow("name with a folder")  << QStringList{"maps/LODZ.tga", "old/LODZ.tga"} << u"maps\\LODZ.tga"_qs << PictureMatch::Found << QStringList{"maps/LODZ.tga"};
     QTest::newRow("its folder in other case") << QStringList{"Maps/LODZ.tga"}    << u"maps/LODZ.tga"_qs << PictureMatch::OtherCase << QStringList{"Maps/LODZ.tga"};
+    // Windows drops trailing dots and spaces from each part and follows . and ..
+    QTest::newRow("trailing dot")        << QStringList{"m1.tga"}                << "m1.tga."       << PictureMatch::Found     << QStringList{"m1.tga"};
+    QTest::newRow("trailing space")      << QStringList{"m1.tga"}                << "m1.tga "       << PictureMatch::Found     << QStringList{"m1.tga"};
+    QTest::newRow("trailing dot, space, dot") << QStringList{"m1.tga"}           << "m1.tga. ."     << PictureMatch::Found     << QStringList{"m1.tga"};
+    QTest::newRow("trailing dot, other case") << QStringList{"M1.TGA"}           << "m1.tga."       << PictureMatch::OtherCase << QStringList{"M1.TGA"};
+    QTest::newRow("a folder's trailing dot") << QStringList{"maps/m2.tga", "old/m2.tga"} << "maps.\\m2.tga" << PictureMatch::Found << QStringList{"maps/m2.tga"};
+    QTest::newRow("this folder")         << QStringList{"m4.tga"}                << ".\\m4.tga"     << PictureMatch::Found     << QStringList{"m4.tga"};
+    QTest::newRow("into a folder and out") << QStringList{"m4.tga", "maps/m2.tga"} << "maps\\..\\m4.tga" << PictureMatch::Found << QStringList{"m4.tga"};
+    QTest::newRow("out and in again")    << QStringList{"maps/m2.tga", "old/m2.tga"} << "old\\..\\maps\\m2.tga" << PictureMatch::Found << QStringList{"maps/m2.tga"};
+    QTest::newRow("above the folders")   << QStringList{"m1.tga"}                << "..\\m1.tga"    << PictureMatch::Missing   << QStringList{};
+    QTest::newRow("a leading space")     << QStringList{"m1.tga"}                << " m1.tga"       << PictureMatch::Missing   << QStringList{};
+    QTest::newRow("a leading backslash") << QStringList{"m1.tga"}                << "\\m1.tga"      << PictureMatch::Found     << QStringList{"m1.tga"};
+    QTest::newRow("a drive letter")      << QStringList{"m1.tga"}                << "C:\\m1.tga"    << PictureMatch::Missing   << QStringList{};
     QTest::newRow("empty name")          << QStringList{"LODZ.tga"}              << QString() << PictureMatch::Missing << QStringList{};
     // clang-format on
 #ifndef Q_OS_WIN
@@ -257,7 +298,41 @@ void TestPictureFiles::findsByName_data() {
     QTest::newRow("two cases in one folder")
         << QStringList{"LODZ.tga", "lodz.tga"} << lodz << PictureMatch::Twice
         << QStringList{"LODZ.tga", "lodz.tga"};
+    // A folder is found under every path to it, the link nearer the top than its own.
+    const QStringList aliased{"textures/maps/l2.tga", "alias -> textures/maps"};
+    const QStringList linkedFile{"c/l3.tga", "e/l3.tga -> ../c/l3.tga"};
+    // clang-format off
+    QTest::newRow("a linked folder, its own path") << aliased << "textures\\maps\\l2.tga" << PictureMatch::Found << QStringList{"textures/maps/l2.tga"};
+    QTest::newRow("a linked folder, the link")     << aliased << "alias\\l2.tga"          << PictureMatch::Found << QStringList{"alias/l2.tga"};
+    QTest::newRow("a linked folder, the name alone") << aliased << "l2.tga"               << PictureMatch::Found << QStringList{"alias/l2.tga"};
+    QTest::newRow("below a linked folder")         << QStringList{"t/maps/east/l5.tga", "a -> t/maps"} << "t\\maps\\east\\l5.tga" << PictureMatch::Found << QStringList{"t/maps/east/l5.tga"};
+    QTest::newRow("a linked file, the name alone") << linkedFile << "l3.tga"              << PictureMatch::Found << QStringList{"c/l3.tga"};
+    QTest::newRow("a linked file, the link")       << linkedFile << "e\\l3.tga"           << PictureMatch::Found << QStringList{"e/l3.tga"};
+    QTest::newRow("a linked file, the link in other case") << linkedFile << "E\\l3.tga"   << PictureMatch::OtherCase << QStringList{"e/l3.tga"};
+    QTest::newRow("two files, one also linked")    << QStringList{"a/l4.tga", "b/l4.tga", "c -> a"} << "l4.tga" << PictureMatch::Twice << QStringList{"a/l4.tga", "b/l4.tga"};
+    QTest::newRow("a link loop")                   << QStringList{"maps/l6.tga", "maps/loop -> .."} << "maps\\l6.tga" << PictureMatch::Found << QStringList{"maps/l6.tga"};
+    // clang-format on
 #endif
+}
+
+// What loaddef check --pictures says of a record, the picture a readable one.
+static QString checkLine(const QString &name, PictureMatch::Kind kind, const QStringList &found) {
+    QString finding;
+    switch (kind) {
+    case PictureMatch::Found:
+        return {};
+    case PictureMatch::OtherCase:
+        finding = QStringLiteral("found only as %1 (the letter case differs)").arg(found.front());
+        break;
+    case PictureMatch::Twice:
+        finding = QStringLiteral("found %1 times: %2")
+                      .arg(QString::number(found.size()), found.join(QStringLiteral(", ")));
+        break;
+    case PictureMatch::Missing:
+        finding = QStringLiteral("picture not found");
+        break;
+    }
+    return QStringLiteral("load.def: record 1, filename '%1': %2\n").arg(name, finding);
 }
 
 void TestPictureFiles::findsByName() {
@@ -266,19 +341,34 @@ void TestPictureFiles::findsByName() {
     QFETCH(PictureMatch::Kind, kind);
     QFETCH(QStringList, found);
     QTemporaryDir dir;
+    QDir root(dir.path());
     for (const QString &file : files) {
-        QVERIFY(QDir(dir.path()).mkpath(QFileInfo(dir.filePath(file)).path()));
-        QFile f(dir.filePath(file));
-        QVERIFY(f.open(QIODevice::WriteOnly));
+        const QString link = file.section(QStringLiteral(" -> "), 0, 0);
+        QVERIFY(root.mkpath(QFileInfo(root.filePath(link)).path()));
+        if (link == file)
+            testfiles::writeBytes(root.filePath(file), tgafiles::makeTga(Kind::True24));
+        else
+            QVERIFY(QFile::link(file.section(QStringLiteral(" -> "), 1), root.filePath(link)));
     }
     const qle::PictureIndex index = qle::PictureIndex::build({dir.path(), {}});
     QVERIFY(index.complete());
     const PictureMatch match = index.find(name);
-    QCOMPARE(match.kind, kind);
     QStringList shown;
     for (const QString &path : match.paths)
         shown.append(QDir::fromNativeSeparators(index.shownPath(path)));
     QCOMPARE(shown, found);
+    QCOMPARE(match.kind, kind);
+
+    if (name.isEmpty())
+        return;
+    QByteArray loadDef = testfiles::record("m1", {}, 1);
+    QCOMPARE(qle::encodeTextField(name, loadDef.data() + qle::kFilenameField.offset),
+             qle::EncodeResult::Ok);
+    testfiles::writeBytes(root.filePath("load.def"), loadDef);
+    const auto [status, out, err] = runLoaddef(dir.path(), {"check", "--pictures", "load.def"});
+    QCOMPARE(err, QString());
+    QCOMPARE(out, checkLine(name, kind, found));
+    QCOMPARE(status, kind == PictureMatch::Found ? 0 : 1);
 }
 
 // Folders given besides the load.def's are searched, each folder once however it is reached.
@@ -297,7 +387,7 @@ void TestPictureFiles::addedFolders() {
     QCOMPARE(index.find(u"outside.tga").kind, PictureMatch::Found);
     QCOMPARE(QDir::fromNativeSeparators(index.shownPath(index.find(u"outside.tga").paths.front())),
              QStringLiteral("../art/outside.tga"));
-    // game/maps is below game: added again, it is not searched twice.
+    // game/maps is below game: added again, its file is still one file.
     QCOMPARE(index.find(u"inside.tga").kind, PictureMatch::Found);
     QCOMPARE(index.fileCount(), 2);
 #ifndef Q_OS_WIN
@@ -370,19 +460,10 @@ void TestPictureFiles::loaddefCheck() {
     put("good/load.def", testfiles::record("m1", "GOOD.TGA", 1));
     put("good/pictures/GOOD.TGA", good);
 
-    QProcess loaddef;
-    loaddef.setWorkingDirectory(dir.path());
-#ifdef Q_OS_WIN
-    // Beside the tests, where the Windows build puts every program.
-    loaddef.start(QDir(QCoreApplication::applicationDirPath()).filePath("loaddef.exe"), arguments);
-#else
-    loaddef.start(QStringLiteral(LOADDEF_PATH), arguments);
-#endif
-    QVERIFY(loaddef.waitForFinished(60000));
-    QCOMPARE(QString::fromUtf8(loaddef.readAllStandardError()), err);
-    // Paths in the findings are shown with the system's separators.
-    QCOMPARE(QDir::fromNativeSeparators(QString::fromUtf8(loaddef.readAllStandardOutput())), out);
-    QCOMPARE(loaddef.exitCode(), status);
+    const auto [runStatus, runOut, runErr] = runLoaddef(dir.path(), arguments);
+    QCOMPARE(runErr, err);
+    QCOMPARE(runOut, out);
+    QCOMPARE(runStatus, status);
 }
 
 QTEST_GUILESS_MAIN(TestPictureFiles)
