@@ -135,6 +135,8 @@ struct Layout {
     // or more.
     bool footer = false;
     int extensionAlpha = -1;
+    // RLE packets end with each row, as TGA 2.0 asks; earlier writers let them run on.
+    bool rowPackets = false;
 
     bool rle() const { return imageType >= 9; }
 };
@@ -168,7 +170,10 @@ inline QByteArray writeTga(const Layout &layout, int width, int height,
             stored.append(packed(pixels[qsizetype(row) * width + column], layout.pixelBits));
         }
     }
-    if (layout.rle())
+    if (layout.rle() && layout.rowPackets)
+        for (int r = 0; r < height; ++r)
+            tga += rleEncode(stored.mid(qsizetype(r) * width, width));
+    else if (layout.rle())
         tga += rleEncode(stored);
     else
         for (const QByteArray &p : stored)

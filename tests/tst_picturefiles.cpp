@@ -9,8 +9,11 @@
 
 #include <QDir>
 #include <QFile>
+#include <QMap>
 #include <QProcess>
+#include <QRandomGenerator>
 #include <QRegularExpression>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -86,6 +89,20 @@ private slots:
     void addedFolders();
     void loaddefCheck_data();
     void loaddefCheck();
+#ifndef Q_OS_WIN
+    void agreesWithOtherReaders_data();
+    void agreesWithOtherReaders();
+#endif
+
+private:
+    struct Reading {
+        QString file;
+        QByteArray ours;
+        QByteArray pillow;
+        QByteArray magick;
+    };
+    // Every file of the corpus by its kind, read by us and by the other readers once.
+    QMap<QString, QList<Reading>> m_readings;
 };
 
 void TestPictureFiles::decodesEveryKind_data() {
@@ -465,6 +482,230 @@ void TestPictureFiles::loaddefCheck() {
     QCOMPARE(runOut, out);
     QCOMPARE(runStatus, status);
 }
+
+#ifndef Q_OS_WIN
+namespace {
+
+// A file of the corpus, its kind the part of its name that the other readers' known faults
+// follow; the variations of orientation, width, image ID and footer each kind is written in.
+struct CorpusFile {
+    QString kind;
+    QString name;
+    QByteArray bytes;
+};
+
+QList<CorpusFile> corpus() {
+    struct Kind {
+        QString name;
+        int imageType;
+        int pixelBits;
+        int alphaBits = 0;
+        int mapBits = 0;
+        int mapFirst = 0;
+        int mapLength = 0;
+        int extensionAlpha = -1;
+        bool acrossRows = false;
+    };
+    QList<Kind> kinds;
+    for (int rle : {0, 8}) {
+        const QString packing = rle ? QStringLiteral(", RLE") : QString();
+        for (int indexBits : {8, 16})
+            for (int mapBits : {15, 16, 24, 32})
+                for (bool past : {false, true}) {
+                    // 16-bit indices reach past 255.
+                    const int first = past ? (indexBits == 8 ? 3 : 260) : 0;
+                    const int length = indexBits == 8 ? 40 : 300;
+                    kinds.append({QStringLiteral("%1-bit indices, %2-bit map from %3%4")
+                                      .arg(indexBits)
+                                      .arg(mapBits)
+                                      .arg(first)
+                                      .arg(packing),
+                                  1 + rle, indexBits, mapBits == 32 ? 8 : 0, mapBits, first,
+                                  length});
+                }
+        for (int bits : {15, 24, 32})
+            kinds.append({QStringLiteral("true colour %1%2").arg(bits).arg(packing), 2 + rle, bits,
+                          bits == 32 ? 8 : 0});
+        kinds.append({QStringLiteral("true colour 16, no alpha bits%1").arg(packing), 2 + rle, 16});
+        kinds.append(
+            {QStringLiteral("true colour 16, 1 alpha bit%1").arg(packing), 2 + rle, 16, 1});
+        kinds.append({QStringLiteral("true colour 32, no alpha bits%1").arg(packing), 2 + rle, 32});
+        kinds.append({QStringLiteral("true colour 32, extension: no alpha%1").arg(packing), 2 + rle,
+                      32, 8, 0, 0, 0, 0});
+        kinds.append({QStringLiteral("true colour 24 with a colour map%1").arg(packing), 2 + rle,
+                      24, 0, 24, 5, 7});
+        kinds.append({QStringLiteral("grey 8%1").arg(packing), 3 + rle, 8});
+        kinds.append({QStringLiteral("grey 16 with alpha%1").arg(packing), 3 + rle, 16, 8});
+    }
+    kinds.append({QStringLiteral("true colour 24, RLE across rows"), 10, 24});
+    kinds.back().acrossRows = true;
+    kinds.append(
+        {QStringLiteral("8-bit indices, 24-bit map from 3, RLE across rows"), 9, 8, 0, 24, 3, 40});
+    kinds.back().acrossRows = true;
+    QRandomGenerator random(29);
+    const auto value = [&random](int bits) {
+        return bits >= 32 ? random.generate() : random.bounded(quint32(1) << bits);
+    };
+    QList<CorpusFile> files;
+    int n = 0;
+    for (const Kind &kind : kinds)
+        for (int orientation = 0; orientation < 4; ++orientation)
+            for (int width : {1, 3, 17, 1023}) {
+                tgafiles::Layout layout;
+                layout.imageType = kind.imageType;
+                layout.pixelBits = kind.pixelBits;
+                layout.alphaBits = kind.alphaBits;
+                layout.topOrigin = orientation & 1;
+                layout.rightToLeft = orientation & 2;
+                layout.mapBits = kind.mapBits ? kind.mapBits : 24;
+                layout.mapFirst = kind.mapFirst;
+                for (int i = 0; i < kind.mapLength; ++i)
+                    layout.map.append(value(layout.mapBits));
+                ++n;
+                if (n % 2)
+                    layout.imageId = QByteArray("corpus ") + QByteArray::number(n);
+                layout.footer = n % 3 == 0 || kind.extensionAlpha >= 0;
+                layout.extensionAlpha = kind.extensionAlpha >= 0           ? kind.extensionAlpha
+                                        : n % 6 == 0 && kind.alphaBits > 0 ? 3
+                                                                           : -1;
+                layout.rowPackets = !kind.acrossRows;
+                const int height = width == 1023 ? 2 : 5;
+                const bool mapped = kind.imageType % 8 == 1;
+                QList<quint32> pixels;
+                for (int i = 0; i < width * height; ++i) {
+                    // Runs of equal pixels beside single ones, for RLE to store both.
+                    if (!pixels.isEmpty() && random.bounded(3) == 0)
+                        pixels.append(pixels.last());
+                    else if (mapped)
+                        pixels.append(quint32(kind.mapFirst) +
+                                      random.bounded(quint32(kind.mapLength)));
+                    else
+                        pixels.append(value(kind.pixelBits));
+                }
+                files.append({kind.name, QStringLiteral("%1.tga").arg(n, 4, 10, QLatin1Char('0')),
+                              tgafiles::writeTga(layout, width, height, pixels)});
+            }
+    return files;
+}
+
+// Debian's Python, which python3-pil is for, rather than another one first in the PATH.
+QString python() {
+    const QString debian = QStringLiteral("/usr/bin/python3");
+    return QFileInfo(debian).isExecutable() ? debian : QStandardPaths::findExecutable("python3");
+}
+
+QByteArray readAll(const QString &path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// Where another reader is known to read a kind otherwise, and why: a fault of that reader, or
+// where this program decides otherwise on purpose. Each is checked too: a reader that reads
+// every file of such a kind as we do fails the test, and this list is to be brought up to date.
+// Found with Pillow 9.4 and ImageMagick 6.9.11 (Debian 12): both read every other kind of the
+// corpus exactly as we do, and neither reads a colour map in a true-colour picture right.
+const char *knownOtherwise(const QString &reader, const QString &kind) {
+    const auto has = [&kind](const char *part) { return kind.contains(QLatin1String(part)); };
+    if (has("true colour 24 with a colour map"))
+        return reader == u"Pillow" ? "Pillow 9.4 refuses a colour map in a true-colour picture"
+                                   : "ImageMagick 6.9 misreads a colour map in a true-colour "
+                                     "picture, or refuses it (RLE)";
+    if (has("no alpha") && has("true colour 32"))
+        return "on purpose: the other readers take the fourth byte of 32-bit pixels for alpha "
+               "whatever the header or the extension area says, which shows such pictures with "
+               "holes";
+    if (reader == u"Pillow") {
+        if (has("true colour 15"))
+            return "Pillow 9.4 takes no 15-bit pixels for a TGA picture";
+        if (has("16-bit indices"))
+            return "Pillow 9.4 reads no 16-bit colour-map indices";
+        if (has("15-bit map"))
+            return "Pillow 9.4 ignores a map of 15-bit entries, showing indices as grey";
+        if (has("32-bit map"))
+            return "Pillow 9.4 refuses a map of 32-bit entries (unrecognized raw mode)";
+        if (has("across rows"))
+            return "Pillow 9.4 refuses an RLE packet that runs on into the next row (buffer "
+                   "overrun), which TGA before 2.0 allows";
+    }
+    if (reader == u"ImageMagick") {
+        if (has("16-bit indices"))
+            return "ImageMagick 6.9 misreads 16-bit colour-map indices";
+        if (has("grey 16 with alpha"))
+            return "ImageMagick 6.9 misreads 16-bit grey with alpha";
+        if (has("1 alpha bit"))
+            return "on purpose: ImageMagick takes the top bit of 16-bit pixels for alpha when the "
+                   "header gives them one alpha bit; this program, as Pillow and most programs "
+                   "that write them, shows them opaque";
+    }
+    return nullptr;
+}
+
+} // namespace
+
+void TestPictureFiles::agreesWithOtherReaders_data() {
+    QTest::addColumn<QString>("reader");
+    QTest::addColumn<QString>("kind");
+    if (m_readings.isEmpty()) {
+        QTemporaryDir dir;
+        QDir root(dir.path());
+        QVERIFY(root.mkdir("in") && root.mkdir("pillow") && root.mkdir("magick"));
+        const QList<CorpusFile> files = corpus();
+        QStringList names;
+        for (const CorpusFile &file : files) {
+            testfiles::writeBytes(root.filePath("in/" + file.name), file.bytes);
+            names.append(file.name);
+        }
+        // Each reader once over the whole corpus, RGBA out of each file it can read.
+        QProcess pillow;
+        pillow.setWorkingDirectory(dir.path());
+        const QString script =
+            QStringLiteral("import sys\n"
+                           "from PIL import Image\n"
+                           "for name in sys.argv[1:]:\n"
+                           "    try:\n"
+                           "        rgba = Image.open('in/' + name).convert('RGBA')\n"
+                           "    except Exception:\n"
+                           "        continue\n"
+                           "    open('pillow/' + name, 'wb').write(rgba.tobytes())\n");
+        pillow.start(python(), QStringList{"-c", script} + names);
+        QProcess magick;
+        magick.setWorkingDirectory(dir.path());
+        magick.start("mogrify", {"-quiet", "-path", "magick", "-auto-orient", "-format", "rgba",
+                                 "-depth", "8", "in/*.tga"});
+        QVERIFY2(pillow.waitForFinished(120000) && pillow.exitCode() == 0,
+                 pillow.readAllStandardError().constData());
+        QVERIFY2(magick.waitForFinished(120000), magick.readAllStandardError().constData());
+        for (const CorpusFile &file : files) {
+            const qle::Picture ours = qle::decodeTga(file.bytes);
+            m_readings[file.kind].append(
+                {file.name, ours.rgba, readAll(root.filePath("pillow/" + file.name)),
+                 readAll(root.filePath("magick/" + QFileInfo(file.name).baseName() + ".rgba"))});
+        }
+    }
+    for (const QString &reader : {QStringLiteral("Pillow"), QStringLiteral("ImageMagick")})
+        for (auto it = m_readings.cbegin(); it != m_readings.cend(); ++it)
+            QTest::addRow("%s, %s", qPrintable(reader), qPrintable(it.key())) << reader << it.key();
+}
+
+void TestPictureFiles::agreesWithOtherReaders() {
+    QFETCH(QString, reader);
+    QFETCH(QString, kind);
+    QString differs;
+    for (const Reading &reading : m_readings.value(kind)) {
+        const QByteArray &theirs = reader == u"Pillow" ? reading.pillow : reading.magick;
+        // Every file of the corpus is a valid picture: one we do not read differs.
+        if (reading.ours.isEmpty() || theirs != reading.ours) {
+            differs = reading.file + (reading.ours.isEmpty() ? u" (we do not read it)"_qs
+                                      : theirs.isEmpty()     ? u" (not read)"_qs
+                                                             : QString());
+            break;
+        }
+    }
+    if (const char *why = knownOtherwise(reader, kind))
+        QEXPECT_FAIL("", why, Continue);
+    QCOMPARE(differs, QString());
+}
+#endif
 
 QTEST_GUILESS_MAIN(TestPictureFiles)
 #include "tst_picturefiles.moc"
