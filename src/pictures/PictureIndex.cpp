@@ -3,7 +3,6 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QFileInfo>
-#include <QSet>
 
 #include <algorithm>
 #include <queue>
@@ -63,7 +62,7 @@ PictureIndex PictureIndex::build(const PictureFolders &folders, const std::atomi
     };
     PictureIndex index;
     index.m_base = folders.base;
-    QSet<QString> files;
+    QHash<QString, qsizetype> realFolders;
     qsizetype entries = 0;
     std::queue<Folder> waiting;
     for (const QString &root : QStringList{folders.base} + folders.extra)
@@ -76,6 +75,13 @@ PictureIndex PictureIndex::build(const PictureFolders &folders, const std::atomi
         if (real.isEmpty() || folder.within.contains(real))
             continue;
         folder.within.append(real);
+        // A folder listed before under another path holds no file that was not counted then.
+        const qsizetype realFolder = realFolders.value(real, index.m_realFolders.size());
+        const bool listedBefore = realFolder < index.m_realFolders.size();
+        if (!listedBefore) {
+            realFolders.insert(real, realFolder);
+            index.m_realFolders.append(real);
+        }
         QDirIterator it(folder.path,
                         QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System);
         while (it.hasNext()) {
@@ -89,17 +95,22 @@ PictureIndex PictureIndex::build(const PictureFolders &folders, const std::atomi
                 if (folder.depth < kPictureSearchDepth)
                     waiting.push({info.filePath(), folder.depth + 1, folder.within});
             } else if (info.isFile()) {
-                File file{info.filePath(), info.isSymLink() ? info.canonicalFilePath()
-                                                            : real + u'/' + info.fileName()};
-                if (!files.contains(file.real)) {
-                    files.insert(file.real);
+                if (!listedBefore)
                     ++index.m_fileCount;
-                }
-                index.m_files[foldPictureName(info.fileName())].append(std::move(file));
+                index.m_files[foldPictureName(info.fileName())].append(
+                    {info.filePath(), realFolder,
+                     info.isSymLink() ? info.canonicalFilePath() : QString()});
             }
         }
     }
     return index;
+}
+
+QString PictureIndex::realPath(const File &file) const {
+    if (!file.linkTarget.isEmpty())
+        return file.linkTarget;
+    const qsizetype name = file.path.lastIndexOf(u'/') + 1;
+    return m_realFolders[file.folder] + u'/' + file.path.sliced(name);
 }
 
 PictureMatch PictureIndex::find(QStringView name) const {
@@ -130,9 +141,10 @@ PictureMatch PictureIndex::find(QStringView name) const {
         if (!endsIn(file.path, false))
             continue;
         const bool exactly = endsIn(file.path, true);
-        const auto known = byFile.find(file.real);
+        const QString real = realPath(file);
+        const auto known = byFile.find(real);
         if (known == byFile.end())
-            byFile.insert(file.real, {file.path, exactly});
+            byFile.insert(real, {file.path, exactly});
         else if (exactly && !known->second)
             *known = {file.path, exactly};
     }

@@ -64,10 +64,16 @@ public:
 private:
     struct File {
         QString path;
-        // The same for every path that leads to the file.
-        QString real;
+        // Its folder's place in m_realFolders, or for a link to a file, where the link leads:
+        // the same for every path that leads to the file.
+        qsizetype folder;
+        QString linkTarget;
     };
+    // The same file whatever path led to it.
+    QString realPath(const File &file) const;
+
     QString m_base;
+    QStringList m_realFolders;
     QHash<QString, QList<File>> m_files;
     qsizetype m_fileCount = 0;
     bool m_complete = true;
