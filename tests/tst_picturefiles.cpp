@@ -605,38 +605,33 @@ QByteArray readAll(const QString &path) {
 // Found with Pillow 9.4 and ImageMagick 6.9.11 (Debian 12): both read every other kind of the
 // corpus exactly as we do, and neither reads a colour map in a true-colour picture right.
 const char *knownOtherwise(const QString &reader, const QString &kind) {
-    const auto has = [&kind](const char *part) { return kind.contains(QLatin1String(part)); };
-    if (has("true colour 24 with a colour map"))
-        return reader == u"Pillow" ? "Pillow 9.4 refuses a colour map in a true-colour picture"
-                                   : "ImageMagick 6.9 misreads a colour map in a true-colour "
-                                     "picture, or refuses it (RLE)";
-    if (has("no alpha") && has("true colour 32"))
-        return "on purpose: the other readers take the fourth byte of 32-bit pixels for alpha "
-               "whatever the header or the extension area says, which shows such pictures with "
-               "holes";
-    if (reader == u"Pillow") {
-        if (has("true colour 15"))
-            return "Pillow 9.4 takes no 15-bit pixels for a TGA picture";
-        if (has("16-bit indices"))
-            return "Pillow 9.4 reads no 16-bit colour-map indices";
-        if (has("15-bit map"))
-            return "Pillow 9.4 ignores a map of 15-bit entries, showing indices as grey";
-        if (has("32-bit map"))
-            return "Pillow 9.4 refuses a map of 32-bit entries (unrecognized raw mode)";
-        if (has("across rows"))
-            return "Pillow 9.4 refuses an RLE packet that runs on into the next row (buffer "
-                   "overrun), which TGA before 2.0 allows";
-    }
-    if (reader == u"ImageMagick") {
-        if (has("16-bit indices"))
-            return "ImageMagick 6.9 misreads 16-bit colour-map indices";
-        if (has("grey 16 with alpha"))
-            return "ImageMagick 6.9 misreads 16-bit grey with alpha";
-        if (has("1 alpha bit"))
-            return "on purpose: ImageMagick takes the top bit of 16-bit pixels for alpha when the "
-                   "header gives them one alpha bit; this program, as Pillow and most programs "
-                   "that write them, shows them opaque";
-    }
+    struct Known {
+        // Null for both readers.
+        const char16_t *reader;
+        // Kinds whose name holds all of these.
+        std::initializer_list<const char *> kinds;
+        const char *why;
+    };
+    // clang-format off
+    static const Known known[] = {
+        {u"Pillow",      {"true colour 15"},   "Pillow 9.4 takes no 15-bit pixels for a TGA picture"},
+        {u"Pillow",      {"16-bit indices"},   "Pillow 9.4 reads no 16-bit colour-map indices"},
+        {u"Pillow",      {"15-bit map"},       "Pillow 9.4 ignores a map of 15-bit entries: the pixels come out in other colours"},
+        {u"Pillow",      {"32-bit map"},       "Pillow 9.4 refuses a map of 32-bit entries (unrecognized raw mode)"},
+        {u"Pillow",      {"across rows"},      "Pillow 9.4 refuses an RLE packet that runs on into the next row (buffer overrun), which TGA before 2.0 allows"},
+        {u"Pillow",      {"with a colour map"}, "Pillow 9.4 refuses a colour map in a true-colour picture"},
+        {u"ImageMagick", {"16-bit indices"},   "ImageMagick 6.9 misreads 16-bit colour-map indices"},
+        {u"ImageMagick", {"grey 16 with alpha"}, "ImageMagick 6.9 misreads 16-bit grey with alpha"},
+        {u"ImageMagick", {"with a colour map"}, "ImageMagick 6.9 misreads a colour map in a true-colour picture"},
+        {u"ImageMagick", {"1 alpha bit"},      "on purpose: ImageMagick takes the top bit of 16-bit pixels for alpha when the header gives them one alpha bit; this program, as Pillow and most programs that write them, shows them opaque"},
+        {nullptr,        {"true colour 32", "no alpha"}, "on purpose: the other readers take the fourth byte of 32-bit pixels for alpha whatever the header or the extension area says, which shows such pictures with holes"},
+    };
+    // clang-format on
+    for (const Known &k : known)
+        if ((!k.reader || reader == k.reader) &&
+            std::all_of(k.kinds.begin(), k.kinds.end(),
+                        [&kind](const char *part) { return kind.contains(QLatin1String(part)); }))
+            return k.why;
     return nullptr;
 }
 
