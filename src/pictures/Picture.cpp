@@ -142,7 +142,8 @@ AlphaAttribute alphaAttribute(QByteArrayView bytes) {
     constexpr qsizetype kExtension = 495;
     static constexpr char kSignature[] = "TRUEVISION-XFILE.";
     if (bytes.size() < kHeaderSize + kFooter ||
-        bytes.sliced(bytes.size() - 18) != QByteArrayView(kSignature, sizeof kSignature))
+        bytes.sliced(bytes.size() - qsizetype(sizeof kSignature)) !=
+            QByteArrayView(kSignature, sizeof kSignature))
         return AlphaAttribute::NotSaid;
     const auto *footer =
         reinterpret_cast<const unsigned char *>(bytes.data() + bytes.size() - kFooter);
