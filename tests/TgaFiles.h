@@ -56,45 +56,10 @@ inline QList<Rgba> palette(Kind kind) {
     return colours;
 }
 
-inline void appendLe16(QByteArray &out, int value) {
-    out.append(char(value & 0xFF));
-    out.append(char(value >> 8 & 0xFF));
-}
-
 inline QByteArray bytes(std::initializer_list<quint8> values) {
     QByteArray out;
     for (quint8 v : values)
         out.append(char(v));
-    return out;
-}
-
-// One pixel as the kind stores it.
-inline QByteArray storedPixel(Kind kind, const Rgba &p) {
-    QByteArray out;
-    switch (kind) {
-    case Kind::True15:
-    case Kind::True16:
-        appendLe16(out, (p[0] >> 3) << 10 | (p[1] >> 3) << 5 | p[2] >> 3);
-        break;
-    case Kind::True24:
-        out = bytes({p[2], p[1], p[0]});
-        break;
-    case Kind::True32:
-        out = bytes({p[2], p[1], p[0], p[3]});
-        break;
-    case Kind::Grey8:
-        out.append(char(p[0]));
-        break;
-    case Kind::Grey16:
-        out = bytes({p[0], p[3]});
-        break;
-    case Kind::Mapped8:
-        out.append(char(palette(kind).indexOf(p)));
-        break;
-    case Kind::Mapped16:
-        appendLe16(out, int(palette(kind).indexOf(p)));
-        break;
-    }
     return out;
 }
 
@@ -125,10 +90,12 @@ inline QByteArray rleEncode(const QList<QByteArray> &pixels) {
 }
 
 inline QByteArray header(int width, int height, int imageType, int pixelBits, int descriptor,
-                         int mapLength = 0, int mapBits = 0) {
+                         int mapLength = 0, int mapBits = 0, int mapFirst = 0) {
     QByteArray h(18, '\0');
     h[1] = char(mapLength > 0 ? 1 : 0);
     h[2] = char(imageType);
+    h[3] = char(mapFirst & 0xFF);
+    h[4] = char(mapFirst >> 8);
     h[5] = char(mapLength & 0xFF);
     h[6] = char(mapLength >> 8);
     h[7] = char(mapBits);
@@ -141,39 +108,145 @@ inline QByteArray header(int width, int height, int imageType, int pixelBits, in
     return h;
 }
 
+// A value as `bits` bits store it: little-endian, in whole bytes.
+inline QByteArray packed(quint32 value, int bits) {
+    QByteArray out;
+    for (int i = 0; i < (bits + 7) / 8; ++i)
+        out.append(char(value >> 8 * i & 0xFF));
+    return out;
+}
+
+// How a picture is laid out in its file, apart from its pixels.
+struct Layout {
+    // 1, 2, 3 plain, 9, 10, 11 RLE.
+    int imageType = 2;
+    int pixelBits = 24;
+    // The low four bits of the descriptor.
+    int alphaBits = 0;
+    bool topOrigin = false;
+    bool rightToLeft = false;
+    // The colour map as stored, each entry of mapBits bits; a true-colour picture may carry one
+    // too, which readers skip.
+    QList<quint32> map;
+    int mapBits = 24;
+    int mapFirst = 0;
+    QByteArray imageId;
+    // A TGA 2.0 footer, with an extension area when extensionAlpha (its attributes type) is 0
+    // or more.
+    bool footer = false;
+    int extensionAlpha = -1;
+    // RLE packets end with each row, as TGA 2.0 asks; earlier writers let them run on.
+    bool rowPackets = false;
+
+    bool rle() const { return imageType >= 9; }
+};
+
+// The TGA 2.0 extension area of 495 bytes, all but its size and attributes type empty.
+inline QByteArray extensionArea(int attributesType) {
+    QByteArray area(495, '\0');
+    area[0] = char(495 & 0xFF);
+    area[1] = char(495 >> 8);
+    area[494] = char(attributesType);
+    return area;
+}
+
+// A picture of `width` x `height` pixels, `pixels` its stored values (colour-map indices for a
+// colour-mapped one) from the top row, left to right.
+inline QByteArray writeTga(const Layout &layout, int width, int height,
+                           const QList<quint32> &pixels) {
+    const int descriptor =
+        (layout.topOrigin ? 0x20 : 0) | (layout.rightToLeft ? 0x10 : 0) | (layout.alphaBits & 0x0F);
+    QByteArray tga = header(width, height, layout.imageType, layout.pixelBits, descriptor,
+                            int(layout.map.size()), layout.mapBits, layout.mapFirst);
+    tga[0] = char(layout.imageId.size());
+    tga += layout.imageId;
+    for (quint32 entry : layout.map)
+        tga += packed(entry, layout.mapBits);
+    QList<QByteArray> stored;
+    for (int r = 0; r < height; ++r) {
+        const int row = layout.topOrigin ? r : height - 1 - r;
+        for (int c = 0; c < width; ++c) {
+            const int column = layout.rightToLeft ? width - 1 - c : c;
+            stored.append(packed(pixels[qsizetype(row) * width + column], layout.pixelBits));
+        }
+    }
+    if (layout.rle() && layout.rowPackets)
+        for (int r = 0; r < height; ++r)
+            tga += rleEncode(stored.mid(qsizetype(r) * width, width));
+    else if (layout.rle())
+        tga += rleEncode(stored);
+    else
+        for (const QByteArray &p : stored)
+            tga += p;
+    if (layout.footer) {
+        quint32 extensionAt = 0;
+        if (layout.extensionAlpha >= 0) {
+            extensionAt = quint32(tga.size());
+            tga += extensionArea(layout.extensionAlpha);
+        }
+        tga += packed(extensionAt, 32) + packed(0, 32);
+        tga += QByteArray("TRUEVISION-XFILE.", 18);
+    }
+    return tga;
+}
+
+inline int bitsOf(Kind kind) {
+    switch (kind) {
+    case Kind::True15:
+        return 15;
+    case Kind::True16:
+    case Kind::Grey16:
+    case Kind::Mapped16:
+        return 16;
+    case Kind::True24:
+        return 24;
+    case Kind::True32:
+        return 32;
+    case Kind::Grey8:
+    case Kind::Mapped8:
+        return 8;
+    }
+    return 0;
+}
+
+// One pixel as the kind stores it, as a number.
+inline quint32 storedValue(Kind kind, const Rgba &p) {
+    switch (kind) {
+    case Kind::True15:
+    case Kind::True16:
+        return quint32((p[0] >> 3) << 10 | (p[1] >> 3) << 5 | p[2] >> 3);
+    case Kind::True24:
+        return quint32(p[0] << 16 | p[1] << 8 | p[2]);
+    case Kind::True32:
+        return quint32(p[3]) << 24 | quint32(p[0] << 16 | p[1] << 8 | p[2]);
+    case Kind::Grey8:
+        return p[0];
+    case Kind::Grey16:
+        return quint32(p[3] << 8 | p[0]);
+    case Kind::Mapped8:
+    case Kind::Mapped16:
+        return quint32(palette(kind).indexOf(p));
+    }
+    return 0;
+}
+
 inline QByteArray makeTga(Kind kind, Options options = {}) {
     const bool mapped = kind == Kind::Mapped8 || kind == Kind::Mapped16;
     const bool grey = kind == Kind::Grey8 || kind == Kind::Grey16;
-    int type = mapped ? 1 : grey ? 3 : 2;
-    if (options.rle)
-        type += 8;
-    const int bits = kind == Kind::True15                           ? 15
-                     : kind == Kind::True16                         ? 16
-                     : kind == Kind::True24                         ? 24
-                     : kind == Kind::True32                         ? 32
-                     : kind == Kind::Grey8 || kind == Kind::Mapped8 ? 8
-                                                                    : 16;
-    const int descriptor = (options.topOrigin ? 0x20 : 0) | (options.rightToLeft ? 0x10 : 0) |
-                           (kind == Kind::True32 || kind == Kind::Grey16 ? 8 : 0);
-    QList<QList<Rgba>> rows = picture(kind);
-    QByteArray tga = header(3, 2, type, bits, descriptor, mapped ? int(palette(kind).size()) : 0,
-                            mapped ? 24 : 0);
+    Layout layout;
+    layout.imageType = (mapped ? 1 : grey ? 3 : 2) + (options.rle ? 8 : 0);
+    layout.pixelBits = bitsOf(kind);
+    layout.alphaBits = kind == Kind::True32 || kind == Kind::Grey16 ? 8 : 0;
+    layout.topOrigin = options.topOrigin;
+    layout.rightToLeft = options.rightToLeft;
     if (mapped)
         for (const Rgba &p : palette(kind))
-            tga += storedPixel(Kind::True24, p);
-    QList<QByteArray> pixels;
-    for (int r = 0; r < rows.size(); ++r) {
-        auto row = rows[options.topOrigin ? r : rows.size() - 1 - r];
-        if (options.rightToLeft)
-            std::reverse(row.begin(), row.end());
+            layout.map.append(storedValue(Kind::True24, p));
+    QList<quint32> pixels;
+    for (const auto &row : picture(kind))
         for (const Rgba &p : row)
-            pixels.append(storedPixel(kind, p));
-    }
-    if (options.rle)
-        return tga + rleEncode(pixels);
-    for (const QByteArray &p : pixels)
-        tga += p;
-    return tga;
+            pixels.append(storedValue(kind, p));
+    return writeTga(layout, 3, 2, pixels);
 }
 
 } // namespace tgafiles

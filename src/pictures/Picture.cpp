@@ -50,6 +50,10 @@ struct TgaHeader {
     bool grey() const { return imageType == 3 || imageType == 11; }
     // Bits 4 and 5 of the descriptor: the first pixel is at the right, at the top.
     bool rightToLeft() const { return descriptor & 0x10; }
+    int alphaBits() const { return descriptor & 0x0F; }
+    qsizetype colorMapBytes() const {
+        return colorMapType == 1 ? qsizetype(colorMapLength) * ((colorMapEntryBits + 7) / 8) : 0;
+    }
 };
 
 Picture failed(PictureProblem problem, const QString &detail = {}) {
@@ -66,8 +70,6 @@ QString unsupportedKind(const TgaHeader &h) {
             return QStringLiteral("colour map indices of %1 bits").arg(h.pixelBits);
         if (h.colorMapLength == 0)
             return QStringLiteral("an empty colour map");
-        if (h.colorMapFirst != 0)
-            return QStringLiteral("a colour map starting at entry %1").arg(h.colorMapFirst);
         const int e = h.colorMapEntryBits;
         if (e != 8 && e != 15 && e != 16 && e != 24 && e != 32)
             return QStringLiteral("colour map entries of %1 bits").arg(e);
@@ -102,6 +104,79 @@ bool pixelDataComplete(const TgaHeader &h, QByteArrayView bytes, qsizetype at) {
     return true;
 }
 
+// The file as the decoder reads it right, or a null array when it does already. The decoder
+// skips a colour map's first entry number in bytes and then takes index i as entry i, where
+// the format means entry i - first, and it refuses a colour map in a true-colour picture, which
+// the format says to skip. So the map is moved to start at entry 0 (the entries below the first
+// black and transparent, as an index no entry has) or dropped.
+QByteArray forDecoder(const TgaHeader &h, QByteArrayView bytes) {
+    if (h.colorMapType == 0 || (h.colorMapped() && h.colorMapFirst == 0))
+        return {};
+    const qsizetype mapAt = kHeaderSize + h.idLength;
+    const qsizetype pixelsAt = mapAt + h.colorMapBytes();
+    QByteArray out = bytes.first(mapAt).toByteArray();
+    if (!h.colorMapped()) {
+        out[1] = '\0';
+        std::fill(out.begin() + 3, out.begin() + 8, '\0');
+    } else {
+        // The header holds 16 bits of length: an index of 65535 stays beyond the map.
+        const int indices = h.pixelBits == 8 ? 256 : 65535;
+        const int length = std::min(h.colorMapFirst + h.colorMapLength, indices);
+        const qsizetype entryBytes = (h.colorMapEntryBits + 7) / 8;
+        const qsizetype below = qsizetype(std::min(h.colorMapFirst, length)) * entryBytes;
+        out[3] = out[4] = '\0';
+        out[5] = char(length & 0xFF);
+        out[6] = char(length >> 8);
+        out += QByteArray(below, '\0');
+        out += bytes.sliced(mapAt, qsizetype(length) * entryBytes - below);
+    }
+    out += bytes.sliced(pixelsAt);
+    return out;
+}
+
+// TGA 2.0's extension area: what its attributes type says of the fourth byte of 32-bit pixels.
+enum class AlphaAttribute { NotSaid, None, Undefined, Retained, Alpha, Premultiplied };
+
+AlphaAttribute alphaAttribute(QByteArrayView bytes) {
+    constexpr qsizetype kFooter = 26;
+    constexpr qsizetype kExtension = 495;
+    static constexpr char kSignature[] = "TRUEVISION-XFILE.";
+    if (bytes.size() < kHeaderSize + kFooter ||
+        bytes.sliced(bytes.size() - qsizetype(sizeof kSignature)) !=
+            QByteArrayView(kSignature, sizeof kSignature))
+        return AlphaAttribute::NotSaid;
+    const auto *footer =
+        reinterpret_cast<const unsigned char *>(bytes.data() + bytes.size() - kFooter);
+    const qint64 at =
+        qint64(footer[0]) | footer[1] << 8 | footer[2] << 16 | qint64(footer[3]) << 24;
+    if (at < kHeaderSize || at + kExtension > bytes.size() - kFooter)
+        return AlphaAttribute::NotSaid;
+    const auto *extension = reinterpret_cast<const unsigned char *>(bytes.data() + at);
+    if ((extension[0] | extension[1] << 8) < kExtension || extension[494] > 4)
+        return AlphaAttribute::NotSaid;
+    return AlphaAttribute(extension[494] + 1);
+}
+
+// Whether the fourth byte of 32-bit pixels is something else than alpha: the header gives it
+// no alpha bits, or the extension area says so. Shown as alpha it would make the picture
+// invisible, or holes in it.
+bool alphaIsNoise(const TgaHeader &h, QByteArrayView bytes) {
+    if (h.colorMapped() || h.grey() || h.pixelBits != 32)
+        return false;
+    switch (alphaAttribute(bytes)) {
+    case AlphaAttribute::None:
+    case AlphaAttribute::Undefined:
+    case AlphaAttribute::Retained:
+        return true;
+    case AlphaAttribute::Alpha:
+    case AlphaAttribute::Premultiplied:
+        return false;
+    case AlphaAttribute::NotSaid:
+        break;
+    }
+    return h.alphaBits() == 0;
+}
+
 } // namespace
 
 Picture decodeTga(QByteArrayView bytes) {
@@ -113,25 +188,22 @@ Picture decodeTga(QByteArrayView bytes) {
     if (!knownType || h.colorMapType > 1 || h.width == 0 || h.height == 0 ||
         (h.colorMapped() && h.colorMapType == 0))
         return failed(PictureProblem::NotTga);
-    if (!h.colorMapped() && h.colorMapType == 1)
-        return failed(PictureProblem::Unsupported, QStringLiteral("a colour map in a picture "
-                                                                  "that does not use one"));
     if (const QString kind = unsupportedKind(h); !kind.isNull())
         return failed(PictureProblem::Unsupported, kind);
     if (h.width > kMaxPictureSide || h.height > kMaxPictureSide ||
         qint64(h.width) * h.height > kMaxPicturePixels)
         return failed(PictureProblem::TooLarge);
 
-    const qsizetype colorMapBytes =
-        h.colorMapType == 1 ? qsizetype(h.colorMapLength) * ((h.colorMapEntryBits + 7) / 8) : 0;
-    if (!pixelDataComplete(h, bytes, kHeaderSize + h.idLength + colorMapBytes))
+    if (!pixelDataComplete(h, bytes, kHeaderSize + h.idLength + h.colorMapBytes()))
         return failed(PictureProblem::Truncated);
 
+    const QByteArray rebased = forDecoder(h, bytes);
+    const QByteArrayView input = rebased.isNull() ? bytes : QByteArrayView(rebased);
     int width = 0;
     int height = 0;
     int channels = 0;
     const std::unique_ptr<stbi_uc, void (*)(void *)> pixels(
-        stbi_load_from_memory(reinterpret_cast<const stbi_uc *>(bytes.data()), int(bytes.size()),
+        stbi_load_from_memory(reinterpret_cast<const stbi_uc *>(input.data()), int(input.size()),
                               &width, &height, &channels, 4),
         stbi_image_free);
     if (!pixels)
@@ -142,6 +214,9 @@ Picture decodeTga(QByteArrayView bytes) {
     picture.height = height;
     const qsizetype stride = qsizetype(width) * 4;
     picture.rgba = QByteArray(reinterpret_cast<const char *>(pixels.get()), stride * height);
+    if (alphaIsNoise(h, bytes))
+        for (qsizetype i = 3; i < picture.rgba.size(); i += 4)
+            picture.rgba[i] = char(0xFF);
     // The decoder follows the vertical origin only.
     if (h.rightToLeft()) {
         for (int y = 0; y < height; ++y) {

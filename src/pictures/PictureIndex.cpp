@@ -3,7 +3,6 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QFileInfo>
-#include <QSet>
 
 #include <algorithm>
 #include <queue>
@@ -13,13 +12,34 @@ namespace qle {
 
 namespace {
 
-// The parts of a path a record gives, with either separator.
-QList<QStringView> nameParts(QStringView name) {
+// The parts of a path, with either separator.
+QList<QStringView> pathParts(QStringView path) {
     QList<QStringView> parts;
-    for (QStringView part : name.tokenize(u'/'))
+    for (QStringView part : path.tokenize(u'/'))
         for (QStringView piece : part.tokenize(u'\\'))
             if (!piece.isEmpty())
                 parts.append(piece);
+    return parts;
+}
+
+// The parts of a record's name as Windows opens it: each part without its trailing dots and
+// spaces ("m1.tga. ." is m1.tga), "." dropped and ".." taking back the part before it. A ".."
+// with no part before it leads out of the folders searched, and stays, to match no file there.
+QList<QStringView> nameParts(QStringView name) {
+    QList<QStringView> parts;
+    for (QStringView part : pathParts(name)) {
+        if (part == u"..") {
+            if (parts.isEmpty() || parts.last() == u"..")
+                parts.append(part);
+            else
+                parts.removeLast();
+            continue;
+        }
+        while (!part.isEmpty() && (part.endsWith(u'.') || part.endsWith(u' ')))
+            part.chop(1);
+        if (!part.isEmpty())
+            parts.append(part);
+    }
     return parts;
 }
 
@@ -34,23 +54,35 @@ QString foldPictureName(QStringView name) {
 }
 
 PictureIndex PictureIndex::build(const PictureFolders &folders, const std::atomic<bool> *stop) {
+    struct Folder {
+        QString path;
+        int depth;
+        // The real paths of the folders it is in, itself last: a link to one of them is a loop.
+        QStringList within;
+    };
     PictureIndex index;
     index.m_base = folders.base;
-    QSet<QString> entered;
+    QHash<QString, qsizetype> realFolders;
     qsizetype entries = 0;
-    std::queue<std::pair<QString, int>> waiting;
+    std::queue<Folder> waiting;
     for (const QString &root : QStringList{folders.base} + folders.extra)
         if (!root.isEmpty())
-            waiting.emplace(QDir(root).absolutePath(), 0);
+            waiting.push({QDir(root).absolutePath(), 0, {}});
     while (!waiting.empty()) {
-        const auto [folder, depth] = std::move(waiting.front());
+        Folder folder = std::move(waiting.front());
         waiting.pop();
-        // A link loop, or an added folder inside another, is entered once.
-        const QString real = QFileInfo(folder).canonicalFilePath();
-        if (real.isEmpty() || entered.contains(real))
+        const QString real = QFileInfo(folder.path).canonicalFilePath();
+        if (real.isEmpty() || folder.within.contains(real))
             continue;
-        entered.insert(real);
-        QDirIterator it(folder,
+        folder.within.append(real);
+        // A folder listed before under another path holds no file that was not counted then.
+        const qsizetype realFolder = realFolders.value(real, index.m_realFolders.size());
+        const bool listedBefore = realFolder < index.m_realFolders.size();
+        if (!listedBefore) {
+            realFolders.insert(real, realFolder);
+            index.m_realFolders.append(real);
+        }
+        QDirIterator it(folder.path,
                         QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System);
         while (it.hasNext()) {
             if (++entries > kPictureSearchEntries || (stop && stop->load())) {
@@ -61,15 +93,25 @@ PictureIndex PictureIndex::build(const PictureFolders &folders, const std::atomi
             const QFileInfo info = it.fileInfo();
             if (info.isDir()) {
                 index.m_folders[foldPictureName(info.fileName())].append(info.filePath());
-                if (depth < kPictureSearchDepth)
-                    waiting.emplace(info.filePath(), depth + 1);
+                if (folder.depth < kPictureSearchDepth)
+                    waiting.push({info.filePath(), folder.depth + 1, folder.within});
             } else if (info.isFile()) {
-                index.m_files[foldPictureName(info.fileName())].append(info.filePath());
-                ++index.m_fileCount;
+                if (!listedBefore)
+                    ++index.m_fileCount;
+                index.m_files[foldPictureName(info.fileName())].append(
+                    {info.filePath(), realFolder,
+                     info.isSymLink() ? info.canonicalFilePath() : QString()});
             }
         }
     }
     return index;
+}
+
+QString PictureIndex::realPath(const File &file) const {
+    if (!file.linkTarget.isEmpty())
+        return file.linkTarget;
+    const qsizetype name = file.path.lastIndexOf(u'/') + 1;
+    return m_realFolders[file.folder] + u'/' + file.path.sliced(name);
 }
 
 PictureMatch PictureIndex::find(QStringView name) const {
@@ -82,25 +124,40 @@ PictureMatch PictureIndex::find(QStringView name) const {
         return match;
     // Whether the path ends in the parts, compared folded or exactly.
     const auto endsIn = [&parts](const QString &path, bool exactly) {
-        const QList<QStringView> pathParts = nameParts(path);
-        if (pathParts.size() < parts.size())
+        const QList<QStringView> inPath = pathParts(path);
+        if (inPath.size() < parts.size())
             return false;
-        return std::equal(parts.begin(), parts.end(), pathParts.end() - parts.size(),
+        return std::equal(parts.begin(), parts.end(), inPath.end() - parts.size(),
                           [exactly](QStringView a, QStringView b) {
                               return exactly ? a == b : foldPictureName(a) == foldPictureName(b);
                           });
     };
-    for (const QString &path : *found)
-        if (endsIn(path, false))
-            match.paths.append(path);
+    // Each file once, under the first of its paths that ends in the name as given, or else in
+    // another letter case.
+    QHash<QString, std::pair<QString, bool>> byFile;
+    QList<File> candidates = *found;
+    std::sort(candidates.begin(), candidates.end(),
+              [](const File &a, const File &b) { return a.path < b.path; });
+    for (const File &file : std::as_const(candidates)) {
+        if (!endsIn(file.path, false))
+            continue;
+        const bool exactly = endsIn(file.path, true);
+        const QString real = realPath(file);
+        const auto known = byFile.find(real);
+        if (known == byFile.end())
+            byFile.insert(real, {file.path, exactly});
+        else if (exactly && !known->second)
+            *known = {file.path, exactly};
+    }
+    for (const auto &[path, exactly] : std::as_const(byFile))
+        match.paths.append(path);
     std::sort(match.paths.begin(), match.paths.end());
     if (match.paths.isEmpty())
         match.kind = PictureMatch::Missing;
     else if (match.paths.size() > 1)
         match.kind = PictureMatch::Twice;
     else
-        match.kind =
-            endsIn(match.paths.front(), true) ? PictureMatch::Found : PictureMatch::OtherCase;
+        match.kind = byFile.cbegin()->second ? PictureMatch::Found : PictureMatch::OtherCase;
     return match;
 }
 

@@ -44,13 +44,15 @@ struct PictureMatch {
 class PictureIndex {
 public:
     PictureIndex() = default;
-    // Lists the folders, breadth first, following links to folders but entering each folder
-    // once. Stops early, unfinished, when `stop` becomes true.
+    // Lists the folders, breadth first, following links to folders: a folder is listed under
+    // every path that leads to it, but never inside itself, so a link loop ends. Stops early,
+    // unfinished, when `stop` becomes true.
     static PictureIndex build(const PictureFolders &folders,
                               const std::atomic<bool> *stop = nullptr);
 
     // A record's file name, which may name folders too ("maps\lodz.tga"): the files whose path
-    // ends so.
+    // ends so, the name read as Windows reads it (trailing dots and spaces of each part dropped,
+    // "." and ".." followed). A file reached by several paths counts once.
     PictureMatch find(QStringView name) const;
     // The folders whose name is the last part of `name`, letter case aside, sorted: a record
     // that names a folder is told so, rather than that its picture is missing.
@@ -63,8 +65,19 @@ public:
     qsizetype fileCount() const { return m_fileCount; }
 
 private:
+    struct File {
+        QString path;
+        // Its folder's place in m_realFolders, or for a link to a file, where the link leads:
+        // the same for every path that leads to the file.
+        qsizetype folder;
+        QString linkTarget;
+    };
+    // The same file whatever path led to it.
+    QString realPath(const File &file) const;
+
     QString m_base;
-    QHash<QString, QStringList> m_files;
+    QStringList m_realFolders;
+    QHash<QString, QList<File>> m_files;
     QHash<QString, QStringList> m_folders;
     qsizetype m_fileCount = 0;
     bool m_complete = true;
