@@ -1,6 +1,7 @@
 #pragma once
 
 #include "format/CodePage.h"
+#include "format/Record.h"
 
 #include <QByteArray>
 #include <QByteArrayView>
@@ -41,5 +42,20 @@ QString partRecordFinding(qint64 fileSize);
 // "record N, name: byte 0xNN has no character in the ... code page" for the first such byte in a
 // text field of the record (`cell` 0 for the name, 1 for the file name), or a null string.
 QString undefinedByteMessage(const char *record, qsizetype index, int cell, const CodePage &page);
+
+// What check and export both find.
+
+// The two text fields, in the order of their cells: name, file name.
+inline constexpr FieldLayout kTextFields[] = {kNameField, kFilenameField};
+
+// "1 byte", "2 bytes".
+QString counted(qint64 count, const char *one, const char *many);
+
+// Non-zero bytes between a text's terminating zero and the end of its field.
+qsizetype bytesAfterText(const char *record, FieldLayout field);
+
+// Each name and file name that a spreadsheet runs or changes, formulas first; with `warn` the
+// formulas' findings start with "warning: ".
+QStringList spreadsheetFindings(QByteArrayView file, const CodePage &page, bool warn);
 
 } // namespace qle

@@ -1,109 +1,25 @@
 // loaddef: reads, checks and converts load.def mission lists from the command line, with the
-// editor's own code for the file format.
-#include "Inspect.h"
-#include "Interchange.h"
+// editor's own code for the file format. This file reads the command line; each command is a file
+// of its own (Show.cpp, Check.cpp, Export.cpp, Import.cpp) over Command.h.
+#include "Command.h"
 #include "Messages.h"
 #include "Pictures.h"
-#include "TextFile.h"
 
 #include "format/CodePage.h"
-#include "missionlist/MissionList.h"
 #include "platform/FileIO.h"
-#include "platform/Paths.h"
 #include "platform/Process.h"
 #include "platform/SysUtils.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
-#include <QFileInfo>
 
 #include <cerrno>
-#include <filesystem>
 #include <optional>
 #include <unistd.h>
 
 using namespace qle;
 
 namespace {
-
-void printError(const QString &message);
-
-constexpr int kExitFound = 1;
-constexpr int kExitError = 2;
-const QString kStdio = QStringLiteral("-");
-
-struct UsageError {
-    QString message;
-};
-
-// The reader of standard output stopped early, as `head` does: the job is done, as for `cat`.
-struct ReaderStopped {};
-
-[[noreturn]] void usage(const QString &message) {
-    throw UsageError{message};
-}
-
-// The message of a failed read of standard input or write of standard output.
-[[noreturn]] void rethrowForStdio(int fd, const EOSError &e) {
-    const bool in = fd == STDIN_FILENO;
-    if (!in && e.errorCode() == EPIPE)
-        throw ReaderStopped{};
-    const QString name = in ? QStringLiteral("<stdin>") : QStringLiteral("<stdout>");
-    if (standardStreamClosedAtStart(fd) && e.errorCode() == EBADF)
-        throw EOSError(EBADF,
-                       QStringLiteral("%1: standard %2 is closed")
-                           .arg(name, in ? QStringLiteral("input") : QStringLiteral("output")));
-    throw EOSError(e.errorCode(), QStringLiteral("%1: %2").arg(name, e.message()));
-}
-
-// Puts the path in front of the system's text. The file layer's own sentences name the file.
-[[noreturn]] void rethrowFor(const QString &path, const EOSError &e) {
-    if (path == kStdio)
-        rethrowForStdio(STDIN_FILENO, e);
-    if (e.message() != osErrorMessage(e.errorCode()))
-        throw e;
-    throw EOSError(e.errorCode(), QStringLiteral("%1: %2").arg(displayName(path), e.message()));
-}
-
-// A load.def is read as the editor reads it, every byte kept: show and check report them all.
-QByteArray readLoadDef(const QString &path) {
-    try {
-        return readMissionFileBytes(path);
-    } catch (const EOSError &e) {
-        rethrowFor(path, e);
-    }
-}
-
-// The text to import may come from anywhere a shell can point: standard input, a pipe, a FIFO.
-QByteArray importFrom(const QString &path, InterchangeFormat format, const CodePage &page,
-                      TextEncoding encoding) {
-    const QString source = path == kStdio ? QStringLiteral("<stdin>") : displayName(path);
-    QByteArray bytes;
-    try {
-        bytes = readText(path, source);
-    } catch (const EOSError &e) {
-        rethrowFor(path, e);
-    }
-    const QString text = decodeText(bytes, encoding, page, source, printError);
-    bytes = QByteArray();
-    return importMissions(text, format, page, source);
-}
-
-void writeAll(const QString &path, QByteArrayView bytes) {
-    if (path == kStdio) {
-        try {
-            writeFully(STDOUT_FILENO, bytes);
-        } catch (const EOSError &e) {
-            rethrowForStdio(STDOUT_FILENO, e);
-        }
-        return;
-    }
-    try {
-        writeFileAtomically(path, bytes);
-    } catch (const EOSError &e) {
-        rethrowFor(path, e);
-    }
-}
 
 // A code page whose bytes 00-7F are ASCII: in any other (EBCDIC) a backslash, a quote or a line
 // end of the text is some other byte, and `show --plain` could show two files alike. The control
@@ -150,94 +66,6 @@ InterchangeFormat formatNamed(const QString &name) {
     if (name == u"json")
         return InterchangeFormat::Json;
     usage(QStringLiteral("unknown format \"%1\": use csv or json").arg(quoteText(name)));
-}
-
-// The format a file name's extension says, if it says one.
-std::optional<InterchangeFormat> formatOfName(const QString &path) {
-    const QString suffix = QFileInfo(path).suffix().toLower();
-    if (suffix == u"csv")
-        return InterchangeFormat::Csv;
-    if (suffix == u"json")
-        return InterchangeFormat::Json;
-    return std::nullopt;
-}
-
-// Whether two names lead to one file, through links of either kind too.
-bool sameFile(const QString &a, const QString &b) {
-    const auto pathOf = [](const QString &name) {
-        const QByteArray bytes = encodePath(name);
-        return std::filesystem::path(
-            std::u8string(reinterpret_cast<const char8_t *>(bytes.constData()),
-                          static_cast<size_t>(bytes.size())));
-    };
-    std::error_code error;
-    return std::filesystem::equivalent(pathOf(a), pathOf(b), error) && !error;
-}
-
-// Writing the output over the input would destroy what is being read.
-void refuseOutputOverInput(const QString &input, const QString &output) {
-    if (input != kStdio && output != kStdio && sameFile(input, output))
-        throw EOSError(EINVAL,
-                       QStringLiteral("%1: the output is the input file; nothing was written")
-                           .arg(displayName(output)));
-}
-
-// What the command line asks of a command.
-struct Request {
-    QString file;
-    QString output;
-    CodePage page;
-    std::optional<InterchangeFormat> format;
-    TextEncoding encoding;
-    std::optional<CodePage> textPage;
-};
-
-int importCommand(Request &request) {
-    refuseOutputOverInput(request.file, request.output);
-    writeAll(request.output,
-             importFrom(request.file, *request.format, request.page, request.encoding));
-    return 0;
-}
-
-int exportCommand(const Request &request) {
-    refuseOutputOverInput(request.file, request.output);
-    const QByteArray bytes = readLoadDef(request.file);
-    InterchangeFormat format = request.format.value_or(InterchangeFormat::Csv);
-    if (!request.format && request.output != kStdio)
-        format = formatOfName(request.output).value_or(InterchangeFormat::Csv);
-    const QString name = displayName(request.file);
-    QByteArray text;
-    try {
-        text = exportMissions(bytes, format, request.page);
-    } catch (const EConvertError &e) {
-        throw EConvertError(QStringLiteral("%1: %2").arg(name, e.message()));
-    }
-    // Said before the text goes anywhere, so that it is never taken for part of it.
-    for (const QString &note : exportNotes(bytes, request.page, format != InterchangeFormat::Json))
-        printError(QStringLiteral("%1: %2").arg(name, note));
-    writeAll(request.output, text);
-    return 0;
-}
-
-int showCommand(const Request &request, ShowForm form) {
-    const QByteArray bytes = readLoadDef(request.file);
-    // The rows shown are all a save keeps; the user hears of the rest here, not only from check.
-    if (const QString finding = partRecordFinding(bytes.size()); !finding.isNull())
-        printError(displayName(request.file) + QStringLiteral(": ") + finding);
-    writeAll(kStdio, showMissions(bytes, request.page, form));
-    return 0;
-}
-
-int checkCommand(const Request &request, const PicturesOption &pictures) {
-    const QByteArray bytes = readLoadDef(request.file);
-    const QString prefix = displayName(request.file) + QStringLiteral(": ");
-    QString findings = checkMissions(bytes, request.page, prefix);
-    if (pictures.given)
-        for (const QString &finding :
-             pictureFindings(bytes, request.page, request.file, pictures.folders))
-            findings += prefix + finding + u'\n';
-    writeAll(kStdio, findings.toUtf8());
-    return findings.isEmpty() ? 0 : kExitFound;
 }
 
 QString commandHelp() {
@@ -403,19 +231,6 @@ int run(QStringList arguments) {
 void closeStdout() {
     if (::close(STDOUT_FILENO) != 0 && errno != EINTR)
         rethrowForStdio(STDOUT_FILENO, EOSError(errno));
-}
-
-void printError(const QString &message) {
-    QString line = message;
-    line.replace(QStringLiteral("\r\n"), QStringLiteral(" "));
-    // Whatever a message quotes arrives escaped; this keeps the line whole whatever got through.
-    const QByteArray text = (QStringLiteral("loaddef: ") + displayName(line) + u'\n').toUtf8();
-    // The way standard output goes: a console gets characters, anything else UTF-8 bytes.
-    try {
-        writeFully(STDERR_FILENO, text);
-    } catch (const EOSError &) {
-        // Nowhere is left to say that standard error failed.
-    }
 }
 
 } // namespace
