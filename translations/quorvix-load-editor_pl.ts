@@ -16,6 +16,187 @@
     </message>
 </context>
 <context>
+    <name>Loaddef</name>
+    <message>
+        <source>%1: standard input is closed</source>
+        <translation>%1: standardowe wejście jest zamknięte</translation>
+    </message>
+    <message>
+        <source>%1: standard output is closed</source>
+        <translation>%1: standardowe wyjście jest zamknięte</translation>
+    </message>
+    <message>
+        <source>%1: the output is the input file; nothing was written</source>
+        <translation>%1: plik wyjściowy jest plikiem wejściowym; nic nie zapisano</translation>
+    </message>
+    <message>
+        <source>&quot;%1&quot; is not a code page with ASCII in bytes 00-7F, as EBCDIC pages are not; give one that is</source>
+        <translation>„%1” nie jest stroną kodową z ASCII w bajtach 00-7F (jak strony EBCDIC); podaj taką, która jest</translation>
+    </message>
+    <message>
+        <source>unknown encoding &quot;%1&quot;: use UTF-8, UTF-16LE, UTF-16BE or a code page of one byte per character</source>
+        <translation>nieznane kodowanie „%1”: użyj UTF-8, UTF-16LE, UTF-16BE lub strony kodowej o jednym bajcie na znak</translation>
+    </message>
+    <message>
+        <source>unknown format &quot;%1&quot;: use csv or json</source>
+        <translation>nieznany format „%1”: użyj csv lub json</translation>
+    </message>
+    <message>
+        <source>Reads, checks and converts load.def mission lists.
+
+Commands:
+  show FILE [--plain]                 the missions as a table, or a line each
+  export FILE [--format F] [-o OUT]   the missions as CSV (default) or JSON,
+         [--excel]                    or as CSV that Excel opens in any locale
+  import IN -o FILE [--format F]      a load.def from CSV or JSON (IN may be -),
+         [--encoding NAME]            in any encoding a spreadsheet saves
+  check FILE [--pictures [DIR]]       what a save would change (exit status 1 if
+                                      anything), and with --pictures, which
+                                      records&apos; pictures are missing, in another
+                                      letter case, found twice or unreadable (in
+                                      FILE&apos;s folder and below, and in each DIR)
+
+Exit status: 0 success, 1 check found something, 2 usage, input/output or
+data error.</source>
+        <translation>Czyta, sprawdza i konwertuje listy misji load.def.
+
+Polecenia:
+  show PLIK [--plain]                 misje jako tabela lub każda w wierszu
+  export PLIK [--format F] [-o WYJ]   misje jako CSV (domyślnie) lub JSON albo
+         [--excel]                    CSV, który Excel otworzy w każdym kraju
+  import WEJ -o PLIK [--format F]     load.def z CSV lub JSON (WEJ może być -),
+         [--encoding NAZWA]           w kodowaniu, w jakim zapisał go arkusz
+  check PLIK [--pictures [KAT]]       co zmieniłby zapis (kod wyjścia 1, jeśli
+                                      cokolwiek), a z --pictures: których
+                                      obrazków brak, które mają inną wielkość
+                                      liter, są podwójne lub nieczytelne (w
+                                      folderze PLIKU i niżej oraz w każdym KAT)
+
+Kod wyjścia: 0 sukces, 1 check coś znalazł, 2 błąd użycia, wejścia/wyjścia
+lub danych.</translation>
+    </message>
+    <message>
+        <source>Shows this help.</source>
+        <translation>Pokazuje tę pomoc.</translation>
+    </message>
+    <message>
+        <source>Shows the version.</source>
+        <translation>Pokazuje wersję.</translation>
+    </message>
+    <message>
+        <source>csv or json. When not given, taken from the extension of IN for import, and of OUT for export (CSV for any other).</source>
+        <translation>csv lub json. Bez tej opcji: według rozszerzenia WEJ dla import i WYJ dla export (CSV dla każdego innego).</translation>
+    </message>
+    <message>
+        <source>Write to OUT; - is standard output.</source>
+        <translation>Zapisuje do WYJ; - to standardowe wyjście.</translation>
+    </message>
+    <message>
+        <source>OUT</source>
+        <translation>WYJ</translation>
+    </message>
+    <message>
+        <source>Single-byte code page of the texts in the file (default %1).</source>
+        <translation>Jednobajtowa strona kodowa tekstów w pliku (domyślnie %1).</translation>
+    </message>
+    <message>
+        <source>NAME</source>
+        <translation>NAZWA</translation>
+    </message>
+    <message>
+        <source>For import: the text&apos;s encoding (UTF-8, UTF-16LE, UTF-16BE or a single-byte code page). When not given, a byte order mark says, else the whole text: UTF-8, or the code page of --codepage.</source>
+        <translation>Dla import: kodowanie tekstu (UTF-8, UTF-16LE, UTF-16BE lub jednobajtowa strona kodowa). Bez tej opcji rozstrzyga znacznik kolejności bajtów, a bez niego cały tekst: UTF-8 albo strona kodowa z --codepage.</translation>
+    </message>
+    <message>
+        <source>For export: CSV that Excel opens by a double-click in any locale (UTF-16 with a byte order mark, tab-separated, CRLF).</source>
+        <translation>Dla export: CSV, który Excel otworzy dwukrotnym kliknięciem w każdym kraju (UTF-16 ze znacznikiem kolejności bajtów, pola rozdzielone tabulatorami, CRLF).</translation>
+    </message>
+    <message>
+        <source>For show: a line per record, its fields separated by tabs, no heading (for diffs).</source>
+        <translation>Dla show: wiersz na rekord, pola rozdzielone tabulatorami, bez nagłówka (do porównań programem diff).</translation>
+    </message>
+    <message>
+        <source>command</source>
+        <translation>polecenie</translation>
+    </message>
+    <message>
+        <source>show, export, import or check.</source>
+        <translation>show, export, import lub check.</translation>
+    </message>
+    <message>
+        <source>file</source>
+        <translation>plik</translation>
+    </message>
+    <message>
+        <source>The file to work on.</source>
+        <translation>Plik, na którym działa polecenie.</translation>
+    </message>
+    <message>
+        <source>%1 is given more than once</source>
+        <translation>%1 podano więcej niż raz</translation>
+    </message>
+    <message>
+        <source>-o needs a file name</source>
+        <translation>-o wymaga nazwy pliku</translation>
+    </message>
+    <message>
+        <source>no command given</source>
+        <translation>nie podano polecenia</translation>
+    </message>
+    <message>
+        <source>unknown command &quot;%1&quot;</source>
+        <translation>nieznane polecenie „%1”</translation>
+    </message>
+    <message>
+        <source>%1 needs a file</source>
+        <translation>%1 wymaga pliku</translation>
+    </message>
+    <message>
+        <source>%1 takes one file, not %2</source>
+        <translation>%1 przyjmuje jeden plik, a nie %2</translation>
+    </message>
+    <message>
+        <source>%1 does not apply to %2</source>
+        <translation>%1 nie dotyczy polecenia %2</translation>
+    </message>
+    <message>
+        <source>%1 reads a file, not standard input</source>
+        <translation>%1 czyta plik, a nie standardowe wejście</translation>
+    </message>
+    <message>
+        <source>import needs -o FILE</source>
+        <translation>import wymaga -o PLIK</translation>
+    </message>
+    <message>
+        <source>give --format csv or json: the format of %1 is not known from its name</source>
+        <translation>podaj --format csv lub json: formatu %1 nie da się poznać po nazwie</translation>
+    </message>
+    <message>
+        <source>standard input</source>
+        <translation>standardowego wejścia</translation>
+    </message>
+    <message>
+        <source>--excel writes CSV, not %1</source>
+        <translation>--excel zapisuje CSV, a nie %1</translation>
+    </message>
+    <message>
+        <source>Usage: loaddef [options] command file</source>
+        <translation>Sposób użycia: loaddef [opcje] polecenie plik</translation>
+    </message>
+    <message>
+        <source>Type the commands in a command prompt; loaddef --help there lists the options.</source>
+        <translation>Polecenia wpisz w wierszu polecenia; tam loaddef --help wymieni opcje.</translation>
+    </message>
+    <message>
+        <source>Press any key to close this window.</source>
+        <translation>Naciśnij dowolny klawisz, aby zamknąć to okno.</translation>
+    </message>
+    <message>
+        <source> (see loaddef --help)</source>
+        <translation> (zob. loaddef --help)</translation>
+    </message>
+</context>
+<context>
     <name>MissionModel</name>
     <message>
         <source>Internal mission name</source>

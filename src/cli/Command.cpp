@@ -63,9 +63,9 @@ void rethrowForStdio(int fd, const EOSError &e) {
         throw ReaderStopped{};
     const QString name = in ? QStringLiteral("<stdin>") : QStringLiteral("<stdout>");
     if (standardStreamClosedAtStart(fd) && e.errorCode() == EBADF)
-        throw EOSError(EBADF,
-                       QStringLiteral("%1: standard %2 is closed")
-                           .arg(name, in ? QStringLiteral("input") : QStringLiteral("output")));
+        throw EOSError(EBADF, (in ? Loaddef::tr("%1: standard input is closed")
+                                  : Loaddef::tr("%1: standard output is closed"))
+                                  .arg(name));
     throw EOSError(e.errorCode(), QStringLiteral("%1: %2").arg(name, e.message()));
 }
 
@@ -112,9 +112,8 @@ std::optional<InterchangeFormat> formatOfName(const QString &path) {
 
 void refuseOutputOverInput(const QString &input, const QString &output) {
     if (input != kStdio && output != kStdio && sameFile(input, output))
-        throw EOSError(EINVAL,
-                       QStringLiteral("%1: the output is the input file; nothing was written")
-                           .arg(displayName(output)));
+        throw EOSError(EINVAL, Loaddef::tr("%1: the output is the input file; nothing was written")
+                                   .arg(displayName(output)));
 }
 
 } // namespace qle

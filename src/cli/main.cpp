@@ -9,9 +9,11 @@
 #include "platform/FileIO.h"
 #include "platform/Process.h"
 #include "platform/SysUtils.h"
+#include "text/Catalogue.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
+#include <QTranslator>
 
 #include <cerrno>
 #include <optional>
@@ -34,8 +36,8 @@ CodePage loadCodePage(const QString &name) {
     for (int b = 1; b < 0x7F; ++b)
         if ((b >= 0x20 || b == '\t' || b == '\n' || b == '\r') &&
             page->decode(QByteArray(1, char(b))) != QChar(b))
-            usage(QStringLiteral("\"%1\" is not a code page with ASCII in bytes 00-7F, as EBCDIC "
-                                 "pages are not; give one that is")
+            usage(Loaddef::tr("\"%1\" is not a code page with ASCII in bytes 00-7F, as EBCDIC "
+                              "pages are not; give one that is")
                       .arg(quoteText(name)));
     return *page;
 }
@@ -52,8 +54,8 @@ TextEncoding encodingNamed(const QString &name, std::optional<CodePage> &page) {
     try {
         CodePage::load(name);
     } catch (const EConvertError &) {
-        usage(QStringLiteral("unknown encoding \"%1\": use UTF-8, UTF-16LE, UTF-16BE or a code "
-                             "page of one byte per character")
+        usage(Loaddef::tr("unknown encoding \"%1\": use UTF-8, UTF-16LE, UTF-16BE or a code "
+                          "page of one byte per character")
                   .arg(quoteText(name)));
     }
     page = loadCodePage(name);
@@ -65,11 +67,11 @@ InterchangeFormat formatNamed(const QString &name) {
         return InterchangeFormat::Csv;
     if (name == u"json")
         return InterchangeFormat::Json;
-    usage(QStringLiteral("unknown format \"%1\": use csv or json").arg(quoteText(name)));
+    usage(Loaddef::tr("unknown format \"%1\": use csv or json").arg(quoteText(name)));
 }
 
 QString commandHelp() {
-    return QStringLiteral(
+    return Loaddef::tr(
         "Reads, checks and converts load.def mission lists.\n"
         "\n"
         "Commands:\n"
@@ -93,42 +95,42 @@ int run(QStringList arguments) {
     QCommandLineParser parser;
     parser.setApplicationDescription(commandHelp());
     const QCommandLineOption helpOption(QStringList{QStringLiteral("h"), QStringLiteral("help")},
-                                        QStringLiteral("Shows this help."));
+                                        Loaddef::tr("Shows this help."));
     const QCommandLineOption versionOption(
         QStringList{QStringLiteral("v"), QStringLiteral("version")},
-        QStringLiteral("Shows the version."));
+        Loaddef::tr("Shows the version."));
     const QCommandLineOption formatOption(
         QStringLiteral("format"),
-        QStringLiteral("csv or json. When not given, taken from the extension of IN for import, "
-                       "and of OUT for export (CSV for any other)."),
+        Loaddef::tr("csv or json. When not given, taken from the extension of IN for import, "
+                    "and of OUT for export (CSV for any other)."),
         QStringLiteral("F"));
     const QCommandLineOption outputOption(
         QStringList{QStringLiteral("o"), QStringLiteral("output")},
-        QStringLiteral("Write to OUT; - is standard output."), QStringLiteral("OUT"));
+        Loaddef::tr("Write to OUT; - is standard output."), Loaddef::tr("OUT"));
     const QCommandLineOption codepageOption(
         QStringLiteral("codepage"),
-        QStringLiteral("Single-byte code page of the texts in the file (default %1).")
+        Loaddef::tr("Single-byte code page of the texts in the file (default %1).")
             .arg(QLatin1StringView(CodePage::kEditorName)),
-        QStringLiteral("NAME"), QLatin1StringView(CodePage::kEditorName));
+        Loaddef::tr("NAME"), QLatin1StringView(CodePage::kEditorName));
     const QCommandLineOption encodingOption(
         QStringLiteral("encoding"),
-        QStringLiteral("For import: the text's encoding (UTF-8, UTF-16LE, UTF-16BE or a "
-                       "single-byte code page). When not given, a byte order mark says, else the "
-                       "whole text: UTF-8, or the code page of --codepage."),
-        QStringLiteral("NAME"));
+        Loaddef::tr("For import: the text's encoding (UTF-8, UTF-16LE, UTF-16BE or a "
+                    "single-byte code page). When not given, a byte order mark says, else the "
+                    "whole text: UTF-8, or the code page of --codepage."),
+        Loaddef::tr("NAME"));
     const QCommandLineOption excelOption(
         QStringLiteral("excel"),
-        QStringLiteral("For export: CSV that Excel opens by a double-click in any locale "
-                       "(UTF-16 with a byte order mark, tab-separated, CRLF)."));
+        Loaddef::tr("For export: CSV that Excel opens by a double-click in any locale "
+                    "(UTF-16 with a byte order mark, tab-separated, CRLF)."));
     const QCommandLineOption plainOption(
         QStringLiteral("plain"),
-        QStringLiteral("For show: a line per record, its fields separated by tabs, no heading "
-                       "(for diffs)."));
+        Loaddef::tr("For show: a line per record, its fields separated by tabs, no heading "
+                    "(for diffs)."));
     parser.addOptions({helpOption, versionOption, formatOption, outputOption, codepageOption,
                        encodingOption, excelOption, plainOption});
-    parser.addPositionalArgument(QStringLiteral("command"),
-                                 QStringLiteral("show, export, import or check."));
-    parser.addPositionalArgument(QStringLiteral("file"), QStringLiteral("The file to work on."));
+    parser.addPositionalArgument(Loaddef::tr("command"),
+                                 Loaddef::tr("show, export, import or check."));
+    parser.addPositionalArgument(Loaddef::tr("file"), Loaddef::tr("The file to work on."));
 
     if (!parser.parse(arguments))
         usage(parser.errorText());
@@ -153,45 +155,45 @@ int run(QStringList arguments) {
          {std::pair{&outputOption, "-o"}, std::pair{&formatOption, "--format"},
           std::pair{&codepageOption, "--codepage"}, std::pair{&encodingOption, "--encoding"}})
         if (parser.values(*option).size() > 1)
-            usage(QStringLiteral("%1 is given more than once").arg(QLatin1StringView(name)));
+            usage(Loaddef::tr("%1 is given more than once").arg(QLatin1StringView(name)));
     if (parser.isSet(outputOption) && parser.value(outputOption).isEmpty())
-        usage(QStringLiteral("-o needs a file name"));
+        usage(Loaddef::tr("-o needs a file name"));
 
     const QStringList positional = parser.positionalArguments();
     if (positional.isEmpty())
-        usage(QStringLiteral("no command given"));
+        usage(Loaddef::tr("no command given"));
     const QString command = positional[0];
     static const QStringList commands{QStringLiteral("show"), QStringLiteral("export"),
                                       QStringLiteral("import"), QStringLiteral("check")};
     if (!commands.contains(command))
-        usage(QStringLiteral("unknown command \"%1\"").arg(quoteText(command)));
+        usage(Loaddef::tr("unknown command \"%1\"").arg(quoteText(command)));
     if (positional.size() == 1)
-        usage(QStringLiteral("%1 needs a file").arg(command));
+        usage(Loaddef::tr("%1 needs a file").arg(command));
     // "check --pictures DIR load.def" with a DIR that is not there leaves DIR for a file.
     if (positional.size() > 2 && !pictures.notFolder.isEmpty() &&
         positional.indexOf(pictures.notFolder, 1) >= 1)
         usage(picturesFolderProblem(pictures.notFolder));
     if (positional.size() != 2)
-        usage(QStringLiteral("%1 takes one file, not %2")
+        usage(Loaddef::tr("%1 takes one file, not %2")
                   .arg(command, QString::number(positional.size() - 1)));
     const QString file = positional[1];
     const bool converts = command == u"export" || command == u"import";
     if (!converts && parser.isSet(formatOption))
-        usage(QStringLiteral("--format does not apply to %1").arg(command));
+        usage(Loaddef::tr("%1 does not apply to %2").arg(QStringLiteral("--format"), command));
     if (!converts && parser.isSet(outputOption))
-        usage(QStringLiteral("-o does not apply to %1").arg(command));
+        usage(Loaddef::tr("%1 does not apply to %2").arg(QStringLiteral("-o"), command));
     if (command != u"import" && parser.isSet(encodingOption))
-        usage(QStringLiteral("--encoding does not apply to %1").arg(command));
+        usage(Loaddef::tr("%1 does not apply to %2").arg(QStringLiteral("--encoding"), command));
     if (command != u"export" && parser.isSet(excelOption))
-        usage(QStringLiteral("--excel does not apply to %1").arg(command));
+        usage(Loaddef::tr("%1 does not apply to %2").arg(QStringLiteral("--excel"), command));
     if (command != u"show" && parser.isSet(plainOption))
-        usage(QStringLiteral("--plain does not apply to %1").arg(command));
+        usage(Loaddef::tr("%1 does not apply to %2").arg(QStringLiteral("--plain"), command));
     if (pictures.given && command != u"check")
-        usage(QStringLiteral("--pictures does not apply to %1").arg(command));
+        usage(Loaddef::tr("%1 does not apply to %2").arg(QStringLiteral("--pictures"), command));
     if (!pictures.problem.isEmpty())
         usage(pictures.problem);
     if (file == kStdio && command != u"import")
-        usage(QStringLiteral("%1 reads a file, not standard input").arg(command));
+        usage(Loaddef::tr("%1 reads a file, not standard input").arg(command));
 
     Request request{file,
                     parser.isSet(outputOption) ? parser.value(outputOption) : kStdio,
@@ -203,13 +205,13 @@ int run(QStringList arguments) {
         request.format = formatNamed(parser.value(formatOption));
     if (command == u"import") {
         if (!parser.isSet(outputOption))
-            usage(QStringLiteral("import needs -o FILE"));
+            usage(Loaddef::tr("import needs -o FILE"));
         if (!request.format)
             request.format = formatOfName(file);
         if (!request.format)
-            usage(QStringLiteral("give --format csv or json: the format of %1 is not known from "
-                                 "its name")
-                      .arg(file == kStdio ? QStringLiteral("standard input") : displayName(file)));
+            usage(Loaddef::tr("give --format csv or json: the format of %1 is not known from "
+                              "its name")
+                      .arg(file == kStdio ? Loaddef::tr("standard input") : displayName(file)));
         if (parser.isSet(encodingOption))
             request.encoding = encodingNamed(parser.value(encodingOption), request.textPage);
         return importCommand(request);
@@ -217,7 +219,7 @@ int run(QStringList arguments) {
     if (command == u"export") {
         if (parser.isSet(excelOption)) {
             if (request.format.value_or(InterchangeFormat::Csv) != InterchangeFormat::Csv)
-                usage(QStringLiteral("--excel writes CSV, not %1").arg(parser.value(formatOption)));
+                usage(Loaddef::tr("--excel writes CSV, not %1").arg(parser.value(formatOption)));
             request.format = InterchangeFormat::ExcelCsv;
         }
         return exportCommand(request);
@@ -225,6 +227,18 @@ int run(QStringList arguments) {
     if (command == u"show")
         return showCommand(request, parser.isSet(plainOption) ? ShowForm::Plain : ShowForm::Table);
     return checkCommand(request, pictures);
+}
+
+// Polish when the first of the user's languages that loaddef speaks is Polish; English, the
+// language of its sources, for any other and for C.
+bool speaksPolish(const QStringList &languages) {
+    for (const QString &language : languages) {
+        if (language.startsWith(u"pl"))
+            return true;
+        if (language.startsWith(u"en"))
+            return false;
+    }
+    return false;
 }
 
 // Standard output is closed here, so that an error the close reports is not lost.
@@ -245,16 +259,27 @@ int main(int argc, char *argv[]) {
     ignoreFileSizeSignal();
     ignoreBrokenPipeSignal();
     protectSavesFromSignals();
+    // Help, messages and notes speak the user's language; what a command outputs never changes.
+    QTranslator catalogue;
+    QTranslator qtCatalogue;
+    if (speaksPolish(userLanguages())) {
+        if (loadPolishCatalogue(catalogue))
+            QCoreApplication::installTranslator(&catalogue);
+        if (loadQtPolishCatalogue(qtCatalogue))
+            QCoreApplication::installTranslator(&qtCatalogue);
+    }
     try {
         // A double-click gives loaddef a console window of its own, which would close before its
         // help could be read. That window may hold no more than 25 rows of 80 characters: it shows
         // what loaddef does and its commands, and leaves the options to the full help.
         if (arguments.size() == 1 && startedInOwnConsoleWindow()) {
             writeAll(kStdio,
-                     (QStringLiteral("Usage: loaddef [options] command file\n") + commandHelp() +
-                      QStringLiteral("\n\nType the commands in a command prompt; loaddef --help "
-                                     "there lists the options.\n"
-                                     "\nPress any key to close this window.\n"))
+                     (Loaddef::tr("Usage: loaddef [options] command file") + u'\n' + commandHelp() +
+                      QStringLiteral("\n\n") +
+                      Loaddef::tr("Type the commands in a command prompt; loaddef --help there "
+                                  "lists the options.") +
+                      QStringLiteral("\n\n") + Loaddef::tr("Press any key to close this window.") +
+                      u'\n')
                          .toUtf8());
             waitForKeyPress();
             closeStdout();
@@ -266,7 +291,7 @@ int main(int argc, char *argv[]) {
     } catch (const ReaderStopped &) {
         return 0;
     } catch (const UsageError &e) {
-        printError(e.message + QStringLiteral(" (see loaddef --help)"));
+        printError(e.message + Loaddef::tr(" (see loaddef --help)"));
     } catch (const Exception &e) {
         printError(e.message());
     } catch (const std::exception &e) {

@@ -24,6 +24,11 @@ bool standardOutputSeen();
 // double-click starts a console program, rather than from a console someone types in or with its
 // input or output going elsewhere.
 bool startedInOwnConsoleWindow();
+// The languages the user wants programs to speak, the most wanted first, as the system names them
+// ("pl_PL.UTF-8", "pl-PL"): on POSIX GNU's LANGUAGE list, then the locale of messages (LC_ALL,
+// else LC_MESSAGES, else LANG), whose C heeds no LANGUAGE; on Windows the user's display languages.
+// Empty where nothing is set.
+QStringList userLanguages();
 // Waits for a key to be pressed in the program's console.
 void waitForKeyPress();
 // A write to a pipe whose reader is gone fails with EPIPE instead of killing the process, so that

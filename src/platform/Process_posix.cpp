@@ -2,6 +2,8 @@
 
 #include "Paths.h"
 
+#include <QtGlobal>
+
 #include <cerrno>
 #include <csignal>
 #include <cstdint>
@@ -50,6 +52,21 @@ bool standardOutputSeen() {
 }
 
 // A terminal's window belongs to the shell that runs in it, never to the program alone.
+QStringList userLanguages() {
+    QString locale;
+    for (const char *name : {"LC_ALL", "LC_MESSAGES", "LANG"})
+        if (locale = qEnvironmentVariable(name); !locale.isEmpty())
+            break;
+    if (locale.isEmpty())
+        return {};
+    // C speaks the source language whatever LANGUAGE says, as gettext has it.
+    if (locale == u"C" || locale.startsWith(u"C.") || locale == u"POSIX")
+        return {locale};
+    QStringList languages = qEnvironmentVariable("LANGUAGE").split(u':', Qt::SkipEmptyParts);
+    languages.append(locale);
+    return languages;
+}
+
 bool startedInOwnConsoleWindow() {
     return false;
 }

@@ -1,5 +1,7 @@
 #include "Process.h"
 
+#include <QLocale>
+
 #include <windows.h>
 
 #include <shellapi.h>
@@ -38,6 +40,12 @@ bool standardOutputSeen() {
 // A console that lists no process but this one was made for it; one started from a console window
 // shares that window with the shell. A console without a window (a program started hidden) has
 // nobody to press a key.
+QStringList userLanguages() {
+    // Qt asks GetUserPreferredUILanguages: the display languages the user chose, not the
+    // formats of numbers and dates, which may well be another country's.
+    return QLocale::system().uiLanguages();
+}
+
 bool startedInOwnConsoleWindow() {
     DWORD processes[2] = {};
     if (GetConsoleProcessList(processes, 2) != 1 || !GetConsoleWindow())

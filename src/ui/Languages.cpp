@@ -1,8 +1,9 @@
 #include "Languages.h"
 
+#include "text/Catalogue.h"
+
 #include <QCoreApplication>
 #include <QEvent>
-#include <QLibraryInfo>
 #include <QLocale>
 #include <QTranslator>
 
@@ -23,7 +24,7 @@ Translators &translators() {
 QTranslator &editorCatalogue() {
     Translators &t = translators();
     if (t.editor.isEmpty())
-        (void)t.editor.load(QStringLiteral(":/i18n/quorvix-load-editor_pl.qm"));
+        (void)qle::loadPolishCatalogue(t.editor);
     return t.editor;
 }
 
@@ -52,13 +53,9 @@ void setLanguage(Language language) {
     const bool wanted = language == Language::Polish;
     if (wanted != t.installed) {
         if (wanted) {
-            // Qt's catalogue comes with Qt; without it Qt's own dialogs stay English and nothing
-            // else changes.
             editorCatalogue();
             if (t.qt.isEmpty())
-                (void)t.qt.load(QLocale(QLocale::Polish), QStringLiteral("qtbase"),
-                                QStringLiteral("_"),
-                                QLibraryInfo::path(QLibraryInfo::TranslationsPath));
+                (void)qle::loadQtPolishCatalogue(t.qt);
             QCoreApplication::installTranslator(&t.qt);
             QCoreApplication::installTranslator(&t.editor);
         } else {
