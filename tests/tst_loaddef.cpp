@@ -38,8 +38,21 @@ Result finished(QProcess &p) {
     return r;
 }
 
-Result loaddef(const QStringList &args, const QByteArray &input = {}) {
+// The environment of a user whose locale says only `settings` ("LANG=pl_PL.UTF-8").
+QProcessEnvironment localeEnvironment(const QStringList &settings) {
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    for (const char *name : {"LANGUAGE", "LC_ALL", "LC_MESSAGES", "LANG"})
+        env.remove(QString::fromLatin1(name));
+    for (const QString &setting : settings)
+        env.insert(setting.section(u'=', 0, 0), setting.section(u'=', 1));
+    return env;
+}
+
+// loaddef in English, the language the messages below are written in, whatever the machine's.
+Result loaddef(const QStringList &args, const QByteArray &input = {},
+               const QStringList &locale = {"LC_ALL=C.UTF-8"}) {
     QProcess p;
+    p.setProcessEnvironment(localeEnvironment(locale));
     p.start(QStringLiteral(LOADDEF_PATH), args);
     p.write(input);
     p.closeWriteChannel();
@@ -50,7 +63,7 @@ Result loaddef(const QStringList &args, const QByteArray &input = {}) {
 // descriptors, redirections. $LOADDEF is the program; the folder is the test's.
 Result shell(const QString &dir, const QString &script) {
     QProcess p;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    QProcessEnvironment env = localeEnvironment({"LC_ALL=C.UTF-8"});
     env.insert("LOADDEF", LOADDEF_PATH);
     p.setProcessEnvironment(env);
     p.setWorkingDirectory(dir);
@@ -135,6 +148,8 @@ private slots:
     void usageErrors();
     void ioErrors();
     void helpAndVersion();
+    void followsLocale_data();
+    void followsLocale();
 
 private:
     QString path(const QString &name) const { return m_dir->filePath(name); }
@@ -1415,6 +1430,63 @@ void TestLoaddef::helpAndVersion() {
     const Result version = loaddef({"--version"});
     QCOMPARE(version.exitCode, 0);
     QCOMPARE(version.out, QByteArray("loaddef " LOADEDIT_VERSION "\n"));
+}
+
+void TestLoaddef::followsLocale_data() {
+    QTest::addColumn<QStringList>("locale");
+    QTest::addColumn<bool>("polish");
+    QTest::newRow("LANG Polish") << QStringList{"LANG=pl_PL.UTF-8"} << true;
+    QTest::newRow("LANG Polish, no country") << QStringList{"LANG=pl"} << true;
+    QTest::newRow("LANG C") << QStringList{"LANG=C"} << false;
+    QTest::newRow("LANG English") << QStringList{"LANG=en_US.UTF-8"} << false;
+    QTest::newRow("nothing set") << QStringList{} << false;
+    QTest::newRow("LC_ALL Polish over LANG English")
+        << QStringList{"LANG=en_US.UTF-8", "LC_ALL=pl_PL.UTF-8"} << true;
+    QTest::newRow("LC_ALL C over LANG Polish")
+        << QStringList{"LANG=pl_PL.UTF-8", "LC_ALL=C"} << false;
+    QTest::newRow("LC_MESSAGES Polish over LANG English")
+        << QStringList{"LANG=en_US.UTF-8", "LC_MESSAGES=pl_PL.UTF-8"} << true;
+    QTest::newRow("LC_ALL English over LC_MESSAGES Polish")
+        << QStringList{"LC_MESSAGES=pl_PL.UTF-8", "LC_ALL=en_GB.UTF-8"} << false;
+    QTest::newRow("LANGUAGE Polish over LANG English")
+        << QStringList{"LANG=en_US.UTF-8", "LANGUAGE=pl"} << true;
+    QTest::newRow("LANGUAGE Polish under C") << QStringList{"LANG=C", "LANGUAGE=pl"} << false;
+}
+
+// Help and messages follow the locale; what the commands output does not, to the byte.
+void TestLoaddef::followsLocale() {
+    QFETCH(QStringList, locale);
+    QFETCH(bool, polish);
+    const QString file = m_dir->filePath("in.def");
+    writeBytes(file, spreadsheetFile() + awkwardFile());
+
+    const Result wrong = loaddef({"frob", file}, {}, locale);
+    QCOMPARE(wrong.exitCode, 2);
+    QCOMPARE(QString::fromUtf8(wrong.err),
+             polish ? u"loaddef: nieznane polecenie „frob” (zob. loaddef --help)\n"_s
+                    : u"loaddef: unknown command \"frob\" (see loaddef --help)\n"_s);
+
+    const Result help = loaddef({"--help"}, {}, locale);
+    QCOMPARE(help.exitCode, 0);
+    const QString helpText = QString::fromUtf8(help.out);
+    QVERIFY2(helpText.contains(polish ? u"\nPolecenia:\n"_s : u"\nCommands:\n"_s),
+             qPrintable(helpText));
+    QVERIFY2(helpText.contains(polish ? u"--encoding <NAZWA>"_s : u"--encoding <NAME>"_s),
+             qPrintable(helpText));
+    // The console window a double-click opens is 80 columns wide.
+    for (const QString &line : helpText.split(u'\n'))
+        QVERIFY2(line.size() <= 80, qPrintable(line));
+
+    for (const QStringList &args :
+         {QStringList{"export", file}, QStringList{"export", file, "--format", "json"},
+          QStringList{"export", file, "--excel"}, QStringList{"show", file, "--plain"},
+          QStringList{"show", file}}) {
+        const Result english = loaddef(args);
+        const Result localised = loaddef(args, {}, locale);
+        QCOMPARE(localised.exitCode, english.exitCode);
+        QVERIFY(!english.out.isEmpty());
+        QVERIFY2(localised.out == english.out, qPrintable(args.join(u' ')));
+    }
 }
 
 QTEST_GUILESS_MAIN(TestLoaddef)
