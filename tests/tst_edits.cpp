@@ -25,6 +25,8 @@ private slots:
     void buttonsFollowAnySelection();
     void homeAndEndSelectRows_data();
     void homeAndEndSelectRows();
+    void homeAndEndSelectCurrentRow_data();
+    void homeAndEndSelectCurrentRow();
     void dragNearEdgeScrolls_data();
     void dragNearEdgeScrolls();
     void modifyThatChangesNothing_data();
@@ -397,6 +399,72 @@ void TestEdits::homeAndEndSelectRows() {
     QVERIFY(f.lvMain->viewport()->rect().contains(shown));
     QTest::keyClick(f.lvMain, Qt::Key_Delete);
     QCOMPARE(f.missions->rowCount(), 100 - selected.size());
+}
+
+void TestEdits::homeAndEndSelectCurrentRow_data() {
+    QTest::addColumn<Gesture>("before");
+    QTest::addColumn<QKeyCombination>("key");
+    QTest::addColumn<QList<int>>("selected");
+    const auto click = [](int row, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+        return [row, modifiers](MissionView *view) {
+            const QRect rect = view->visualRect(view->model()->index(row, 0));
+            QTest::mouseClick(view->viewport(), Qt::LeftButton, modifiers, rect.center());
+        };
+    };
+    const auto gestures = [](QList<Gesture> steps) {
+        return Gesture([steps](MissionView *view) {
+            for (const Gesture &step : steps)
+                step(view);
+        });
+    };
+    const Gesture opened = [](MissionView *) {};
+    const Gesture lastLetGo =
+        gestures({click(1), click(4, Qt::ControlModifier), click(4, Qt::ControlModifier)});
+    const Gesture firstLetGo =
+        gestures({click(0), [](MissionView *view) {
+                      QTest::keyClick(view, Qt::Key_Space, Qt::ControlModifier);
+                  }});
+    using L = QList<int>;
+    const Qt::KeyboardModifiers ctrl = Qt::ControlModifier;
+    const Qt::KeyboardModifiers shift = Qt::ShiftModifier;
+    // Five rows; each time the row the key goes to is current already, and not selected.
+    // clang-format off
+    QTest::newRow("Home right after Open")              << opened     << (Qt::NoModifier | Qt::Key_Home) << L{0};
+    QTest::newRow("Ctrl+Home right after Open")         << opened     << (ctrl | Qt::Key_Home)           << L{0};
+    QTest::newRow("Shift+Home right after Open")        << opened     << (shift | Qt::Key_Home)          << L{0};
+    QTest::newRow("End, last row let go by Ctrl+click")      << lastLetGo << (Qt::NoModifier | Qt::Key_End) << L{4};
+    QTest::newRow("Ctrl+End, last row let go by Ctrl+click") << lastLetGo << (ctrl | Qt::Key_End)        << L{4};
+    QTest::newRow("Shift+End, last row let go by Ctrl+click") << lastLetGo << (shift | Qt::Key_End)      << L{1, 4};
+    QTest::newRow("Home, first row let go by Ctrl+Space")      << firstLetGo << (Qt::NoModifier | Qt::Key_Home) << L{0};
+    QTest::newRow("Ctrl+Home, first row let go by Ctrl+Space") << firstLetGo << (ctrl | Qt::Key_Home)    << L{0};
+    // clang-format on
+}
+
+// Home and End select their row also when it is the current one already: Qt selects only when
+// the current cell moves. Modify and Delete then act on it.
+void TestEdits::homeAndEndSelectCurrentRow() {
+    QFETCH(Gesture, before);
+    QFETCH(QKeyCombination, key);
+    QFETCH(QList<int>, selected);
+    TfrmMain &f = m_w->frmMain;
+    writeBytes(path("load.def"), fiveRecords());
+    open(path("load.def"));
+    f.lvMain->setFocus();
+    before(f.lvMain);
+    const int target = key.key() == Qt::Key_Home ? 0 : 4;
+    QCOMPARE(f.lvMain->currentRow(), target);
+    QVERIFY(!f.lvMain->selectedRowSet().contains(target));
+
+    QTest::keyClick(f.lvMain, key.key(), key.keyboardModifiers());
+    QCOMPARE(f.lvMain->selectedRowSet(), selected);
+    QCOMPARE(f.lvMain->currentRow(), target);
+    QVERIFY(f.btnMod->isEnabled());
+    QVERIFY(f.btnDelete->isEnabled());
+    // Shift+Down goes on from the row the key selected.
+    if (!key.keyboardModifiers().testFlag(Qt::ShiftModifier) && target == 0) {
+        QTest::keyClick(f.lvMain, Qt::Key_Down, Qt::ShiftModifier);
+        QCOMPARE(f.lvMain->selectedRowSet(), (QList<int>{0, 1}));
+    }
 }
 
 void TestEdits::dragNearEdgeScrolls_data() {

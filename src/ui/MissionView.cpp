@@ -232,16 +232,29 @@ QModelIndex MissionView::moveCursor(CursorAction cursorAction, Qt::KeyboardModif
 }
 
 void MissionView::keyPressEvent(QKeyEvent *event) {
+    const int key = event->key();
+    if ((key != Qt::Key_Home && key != Qt::Key_End) || model()->rowCount() == 0) {
+        QTableView::keyPressEvent(event);
+        return;
+    }
     // Ctrl+Home and Ctrl+End are Home and End: with Ctrl an extended selection moves only the
     // focus frame, and a following Delete would remove rows left selected out of view.
-    const int key = event->key();
-    if ((key == Qt::Key_Home || key == Qt::Key_End) &&
-        event->modifiers().testFlag(Qt::ControlModifier)) {
-        QKeyEvent plain(event->type(), key, event->modifiers() & ~Qt::ControlModifier,
-                        event->text(), event->isAutoRepeat(), ushort(event->count()));
+    QKeyEvent plain(event->type(), key, event->modifiers() & ~Qt::ControlModifier, event->text(),
+                    event->isAutoRepeat(), ushort(event->count()));
+    const QModelIndex target =
+        moveCursor(key == Qt::Key_Home ? MoveHome : MoveEnd, plain.modifiers());
+    if (target != currentIndex()) {
         QTableView::keyPressEvent(&plain);
         event->setAccepted(plain.isAccepted());
         return;
     }
-    QTableView::keyPressEvent(event);
+    // Qt selects only when the current cell moves, and the target row is often current already
+    // without being selected: right after Open, after Ctrl+click or Ctrl+Space let go of it. Home
+    // and End select their row all the same; with Shift it joins the selection.
+    const bool extend = plain.modifiers().testFlag(Qt::ShiftModifier);
+    selectionModel()->setCurrentIndex(
+        target, (extend ? QItemSelectionModel::Select : QItemSelectionModel::ClearAndSelect) |
+                    QItemSelectionModel::Rows);
+    scrollTo(target);
+    event->accept();
 }
