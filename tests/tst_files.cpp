@@ -1,6 +1,7 @@
 #include "EditorFixture.h"
 
 #include "CommandLine.h"
+#include "DropEvents.h"
 
 #include <QStandardPaths>
 
@@ -545,14 +546,7 @@ void TestFiles::dialogsStartInOpenedFolder() {
         openFromCommandLine(f, QStringLiteral("game/load.def"));
         QVERIFY(QDir::setCurrent(QDir::rootPath()));
     } else if (way == "drop") {
-        QMimeData data;
-        data.setUrls({QUrl::fromLocalFile(file)});
-        QDragEnterEvent enter(f.rect().center(), Qt::CopyAction, &data, Qt::LeftButton,
-                              Qt::NoModifier);
-        QApplication::sendEvent(&f, &enter);
-        QDropEvent drop(QPointF(f.rect().center()), Qt::CopyAction, &data, Qt::LeftButton,
-                        Qt::NoModifier);
-        QApplication::sendEvent(&f, &drop);
+        dropevents::dropFile(&f, file);
         QTRY_COMPARE(f.defFile, file);
     }
     QCOMPARE(f.defFile, way.isEmpty() ? QString() : file);

@@ -11,7 +11,6 @@
 #include <QFileDialog>
 #include <QLineEdit>
 #include <QMessageBox>
-#include <QMimeData>
 #include <QPushButton>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -19,6 +18,7 @@
 #include <QTimer>
 #include <QUrl>
 
+#include "DropEvents.h"
 #include "TestFiles.h"
 
 #include <memory>
@@ -120,15 +120,7 @@ void TestPartRecord::toldOnceAtOpen() {
     } else if (how == u"command line") {
         openFromCommandLine(f, file);
     } else {
-        QMimeData data;
-        data.setUrls({QUrl::fromLocalFile(file)});
-        QDragEnterEvent enter(f.rect().center(), Qt::CopyAction, &data, Qt::LeftButton,
-                              Qt::NoModifier);
-        QApplication::sendEvent(&f, &enter);
-        QDropEvent drop(QPointF(f.rect().center()), Qt::CopyAction, &data, Qt::LeftButton,
-                        Qt::NoModifier);
-        QApplication::sendEvent(&f, &drop);
-        QVERIFY(drop.isAccepted());
+        QVERIFY(dropevents::dropFile(&f, file).accepted);
         QTRY_COMPARE(f.defFile, file);
     }
     // One message, once the rows are there.
