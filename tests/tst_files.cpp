@@ -2,6 +2,7 @@
 
 #include "CommandLine.h"
 #include "DropEvents.h"
+#include "TgaFiles.h"
 
 #include <QStandardPaths>
 
@@ -47,6 +48,8 @@ private slots:
     void openAsksBeforeReplacingChanges_data();
     void openAsksBeforeReplacingChanges();
     void foreignDropsPassThrough();
+    void pictureDroppedOntoRow_data();
+    void pictureDroppedOntoRow();
     void chosenFileLeavesNoCompletionList();
     void clickOnOpenWhileCompletionListShows();
     void openTakesTypedNames_data();
@@ -364,6 +367,64 @@ void TestFiles::foreignDropsPassThrough() {
     // The window has taken the drag: the list shows no place to drop it and moves nothing.
     QCOMPARE(f.lvMain->dropIndicatorRow(), -1);
     QCOMPARE(rowNumbers(rows()), (QList<int>{0, 1, 2, 3, 4, 5}));
+}
+
+void TestFiles::pictureDroppedOntoRow_data() {
+    QTest::addColumn<QString>("picture");
+    QTest::addColumn<QString>("named");
+    QTest::addColumn<QString>("message");
+    // Dropped onto the third row of a load.def in the test's folder, elsewhere/ being outside it.
+    // clang-format off
+    QTest::newRow("a picture in a folder below") << "maps/Lodz.TGA"     << "maps\\Lodz.TGA" << "";
+    QTest::newRow("a picture elsewhere")         << "../elsewhere/m.tga" << ""
+        << "%1 is neither in the load.def's folder nor in a folder given with --pictures, so the "
+           "game would not find it.";
+    QTest::newRow("a name too long")             << QString(40, u'x') + ".tga" << ""
+        << "The picture's name " + QString(40, u'x') + ".tga is longer than the 32 bytes a file "
+           "name holds.";
+    // clang-format on
+}
+
+// A picture dragged from a file manager onto a row names it there, as one step to undo; one the
+// game could not find by a name is refused, saying why, and the row stays.
+void TestFiles::pictureDroppedOntoRow() {
+    QFETCH(QString, picture);
+    QFETCH(QString, named);
+    QFETCH(QString, message);
+    TfrmMain &f = m_w->frmMain;
+    QVERIFY(QDir(m_dir->path()).mkpath("game/maps") && QDir(m_dir->path()).mkpath("elsewhere"));
+    writeBytes(path("game/load.def"), fiveRecords());
+    const QString file = QDir::cleanPath(path("game/" + picture));
+    writeBytes(file, tgafiles::makeTga(tgafiles::Kind::True24));
+    open(path("game/load.def"));
+    const QList<MissionRow> before = rows();
+
+    QString shown;
+    if (!message.isEmpty())
+        readMessage(&shown);
+    const QPoint onThirdRow = f.lvMain->visualRect(f.missions->index(2, 0)).center();
+    const dropevents::Dropped dropped = dropevents::dropFile(
+        f.lvMain->viewport(), file, Qt::CopyAction | Qt::MoveAction | Qt::LinkAction, onThirdRow);
+    QVERIFY(dropped.entered && dropped.accepted);
+    // The file stays where it is.
+    QCOMPARE(dropped.action, Qt::CopyAction);
+    if (!message.isEmpty()) {
+        QTRY_COMPARE(shown, message.arg(QDir::toNativeSeparators(file)));
+        QCOMPARE(rows(), before);
+        QCOMPARE(f.undoStack->count(), 0);
+        return;
+    }
+    QTRY_COMPARE(rows()[2].filename(), named);
+    QList<MissionRow> expected = before;
+    expected[2] = MissionRow(before[2].name(), named, before[2].textid());
+    QCOMPARE(rows(), expected);
+    QCOMPARE(f.undoStack->count(), 1);
+    QVERIFY(!f.undoStack->isClean());
+    f.undoAction->trigger();
+    QCOMPARE(rows(), before);
+    QVERIFY(f.undoStack->isClean());
+    f.redoAction->trigger();
+    QCOMPARE(rows(), expected);
 }
 
 void TestFiles::chosenFileLeavesNoCompletionList() {

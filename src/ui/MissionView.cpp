@@ -7,11 +7,13 @@
 #include <QCursor>
 #include <QDrag>
 #include <QDragEnterEvent>
+#include <QFileInfo>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QPainter>
 #include <QScrollBar>
 #include <QStyleOption>
+#include <QUrl>
 
 #include <algorithm>
 #include <utility>
@@ -136,9 +138,44 @@ void MissionView::acceptOwnDrag(QDragMoveEvent *event) {
     showDropIndicator(dropRowAt(event->position().toPoint()));
 }
 
+namespace {
+
+// The one local TGA file a drag carries, or empty.
+QString draggedPicture(const QMimeData *data) {
+    if (!data || !data->hasUrls() || data->urls().size() != 1)
+        return {};
+    const QUrl url = data->urls().constFirst();
+    if (!url.isLocalFile())
+        return {};
+    const QString path = url.toLocalFile();
+    return path.endsWith(QLatin1String(".tga"), Qt::CaseInsensitive) && !QFileInfo(path).isDir()
+               ? path
+               : QString();
+}
+
+// A picture is named by its path, never moved: a file manager told "move" would delete it.
+bool acceptAsCopy(QDropEvent *event) {
+    const Qt::DropActions possible = event->possibleActions();
+    if (!(possible & (Qt::CopyAction | Qt::LinkAction)))
+        return false;
+    event->setDropAction(possible & Qt::CopyAction ? Qt::CopyAction : Qt::LinkAction);
+    event->accept();
+    return true;
+}
+
+} // namespace
+
+int MissionView::pictureRowAt(const QDropEvent *event) const {
+    if (draggedPicture(event->mimeData()).isEmpty())
+        return -1;
+    return rowAt(event->position().toPoint().y());
+}
+
 void MissionView::dragEnterEvent(QDragEnterEvent *event) {
     if (!isOwnDrag(event)) {
-        event->ignore();
+        // A picture is taken from its start, so that the moves over the rows come here.
+        if (draggedPicture(event->mimeData()).isEmpty() || !acceptAsCopy(event))
+            event->ignore();
         return;
     }
     // Qt scrolls the list while a drag of its own rows rests near an edge.
@@ -148,7 +185,8 @@ void MissionView::dragEnterEvent(QDragEnterEvent *event) {
 
 void MissionView::dragMoveEvent(QDragMoveEvent *event) {
     if (!isOwnDrag(event)) {
-        event->ignore();
+        if (pictureRowAt(event) < 0 || !acceptAsCopy(event))
+            event->ignore();
         return;
     }
     // Qt's handling first, for its auto-scroll near the edges; it takes no drop itself, the
@@ -164,7 +202,11 @@ void MissionView::dragLeaveEvent(QDragLeaveEvent *event) {
 
 void MissionView::dropEvent(QDropEvent *event) {
     if (!isOwnDrag(event)) {
-        event->ignore();
+        const int row = pictureRowAt(event);
+        if (row >= 0 && acceptAsCopy(event))
+            emit pictureDropped(row, draggedPicture(event->mimeData()));
+        else
+            event->ignore();
         return;
     }
     stopAutoScroll();
