@@ -14,7 +14,7 @@ namespace {
 // Types a path into the Open dialog's name box key by key, as a person does, until the
 // completion list shows.
 QWidget *typeUntilCompletionShows(QFileDialog *d, const QString &path) {
-    auto *name = d->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
+    QLineEdit *name = editortest::nameBox(d);
     name->setFocus();
     name->clear();
     QTest::keyClicks(name, path);
@@ -48,6 +48,7 @@ private slots:
     void openAsksBeforeReplacingChanges_data();
     void openAsksBeforeReplacingChanges();
     void foreignDropsPassThrough();
+    void qtNameBoxFoundOrReported();
     void pictureDroppedOntoRow_data();
     void pictureDroppedOntoRow();
     void chosenFileLeavesNoCompletionList();
@@ -369,6 +370,30 @@ void TestFiles::foreignDropsPassThrough() {
     QCOMPARE(rowNumbers(rows()), (QList<int>{0, 1, 2, 3, 4, 5}));
 }
 
+// Typed names rest on the name box of Qt's own dialog, which Qt names only privately: a Qt that
+// names it otherwise is reported, with its version, and the dialog still opens what it is given.
+void TestFiles::qtNameBoxFoundOrReported() {
+    TfrmMain &f = m_w->frmMain;
+    QTest::failOnWarning(QRegularExpression(QStringLiteral("name box")));
+    QVERIFY(f.dlgOpen->nameBox());
+
+    FileDialog renamed(&f);
+    for (QLineEdit *edit : renamed.findChildren<QLineEdit *>())
+        edit->setObjectName(QStringLiteral("renamed"));
+    QTest::ignoreMessage(
+        QtWarningMsg,
+        QRegularExpression(QStringLiteral("Qt %1 has no name box named \"\\w+\"")
+                               .arg(QRegularExpression::escape(QLatin1String(qVersion())))));
+    QVERIFY(!renamed.nameBox());
+    // Once, however often it is looked for.
+    QVERIFY(!renamed.nameBox());
+    writeBytes(path("load.def"), fiveRecords());
+    renamed.setDirectory(m_dir->path());
+    chooseFile(path("load.def"));
+    QCOMPARE(renamed.exec(), int(QDialog::Accepted));
+    QCOMPARE(renamed.chosenPath(), path("load.def"));
+}
+
 void TestFiles::pictureDroppedOntoRow_data() {
     QTest::addColumn<QString>("picture");
     QTest::addColumn<QString>("named");
@@ -502,7 +527,7 @@ void TestFiles::openTakesTypedNames() {
     if (!message.isEmpty())
         readMessage(&shown);
     whenModal<QFileDialog>([typed](QFileDialog *d) {
-        auto *name = d->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
+        QLineEdit *name = nameBox(d);
         name->clear();
         QTest::keyClicks(name, typed);
         QPushButton *open = d->findChild<QDialogButtonBox *>()->button(QDialogButtonBox::Open);

@@ -3,6 +3,7 @@
 #include "Application.h"
 #include "CommandLine.h"
 #include "EditorWindows.h"
+#include "FileDialog.h"
 #include "MissionModel.h"
 
 #include "platform/FileIO.h"
@@ -45,7 +46,7 @@ public:
                 messages.append(box->text());
                 QMetaObject::invokeMethod(box, &QMessageBox::accept, Qt::QueuedConnection);
             } else if (auto *dialog = qobject_cast<QFileDialog *>(modal)) {
-                dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"))->setText(file);
+                dynamic_cast<FileDialog *>(dialog)->nameBox()->setText(file);
                 QMetaObject::invokeMethod(
                     dialog, [dialog] { static_cast<QDialog *>(dialog)->accept(); },
                     Qt::QueuedConnection);
