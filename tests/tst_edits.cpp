@@ -29,6 +29,9 @@ private slots:
     void homeAndEndSelectCurrentRow();
     void dragNearEdgeScrolls_data();
     void dragNearEdgeScrolls();
+    void rowsShownAsSoonAsTheyArrive_data();
+    void rowsShownAsSoonAsTheyArrive();
+    void shiftExtendsASelectionMadeForTheRows();
     void modifyThatChangesNothing_data();
     void modifyThatChangesNothing();
     void typeToFindSearchesNames();
@@ -518,6 +521,44 @@ void TestEdits::dragNearEdgeScrolls() {
     QTest::qWait(150);
     QCOMPARE(bar->value(), after);
     QCOMPARE(f.missions->rowCount(), 300);
+}
+
+void TestEdits::rowsShownAsSoonAsTheyArrive_data() {
+    QTest::addColumn<bool>("appended");
+    QTest::newRow("the rows of a file just read") << false;
+    QTest::newRow("a row just added at the end") << true;
+}
+
+// A row asked to be shown the moment it arrives is scrolled to, though the list has not laid
+// itself out for the new row count yet: the view would stop at the end of the rows it had.
+void TestEdits::rowsShownAsSoonAsTheyArrive() {
+    QFETCH(bool, appended);
+    TfrmMain &f = m_w->frmMain;
+    MissionView *view = f.lvMain;
+    f.missions->setRows(numberedRows(100));
+    if (appended) {
+        QCoreApplication::processEvents();
+        view->showRow(99);
+        f.missions->appendRow(MissionRow(u"new", u"new.tga", u"100"));
+    }
+    const int last = f.missions->rowCount() - 1;
+    view->showRow(last);
+    QVERIFY(view->viewport()->rect().contains(view->visualRect(f.missions->index(last, 0))));
+    QCoreApplication::processEvents();
+    QVERIFY(view->viewport()->rect().contains(view->visualRect(f.missions->index(last, 0))));
+}
+
+// Rows the list selects for an edit (moved, pasted, brought back by Undo) are a selection made
+// and done, as a click leaves one: Shift+Down adds to them, it does not take them away.
+void TestEdits::shiftExtendsASelectionMadeForTheRows() {
+    TfrmMain &f = m_w->frmMain;
+    MissionView *view = f.lvMain;
+    f.missions->setRows(numberedRows(10));
+    view->setFocus();
+    selectRows({0});
+    view->selectRowSet({3, 6}, 3);
+    QTest::keyClick(view, Qt::Key_Down, Qt::ShiftModifier);
+    QCOMPARE(view->selectedRowSet(), (QList<int>{0, 1, 2, 3, 4, 6}));
 }
 
 // A Modify that leaves the row as it was is no change: nothing to undo, nothing unsaved.

@@ -56,7 +56,9 @@ void MissionView::selectRowSet(const QList<int> &rows, int current) {
     selectionModel()->select(selection, QItemSelectionModel::Select);
     // Settled, as a mouse press would: Qt keeps the last selection made apart and merges it into
     // a copy each time the selection is read (a paint, a move), which with a scattered half of a
-    // million rows costs a tenth of a second a time.
+    // million rows costs a tenth of a second a time. Left apart, it is also what a following
+    // Shift+arrow replaces: the rows an edit selected would drop out of the selection
+    // (tst_edits shiftExtendsASelectionMadeForTheRows).
     selectionModel()->select(QModelIndex(), QItemSelectionModel::Select);
     setCurrentRow(current);
     if (current >= 0)
@@ -65,7 +67,9 @@ void MissionView::selectRowSet(const QList<int> &rows, int current) {
 
 void MissionView::showRow(int row, ScrollHint hint) {
     // The scroll range follows a changed row count only when the view lays itself out, which it
-    // does later on its own.
+    // does later on its own: without this a row just read or added at the end is scrolled to
+    // only as far as the old range reaches, and stays out of view (tst_edits
+    // rowsShownAsSoonAsTheyArrive).
     updateGeometries();
     scrollTo(model()->index(row, 0), hint);
 }
@@ -178,7 +182,8 @@ void MissionView::dragEnterEvent(QDragEnterEvent *event) {
             event->ignore();
         return;
     }
-    // Qt scrolls the list while a drag of its own rows rests near an edge.
+    // Qt scrolls the list while a drag rests near an edge only in this state, which its own
+    // dragEnterEvent, not called here, would set (tst_edits dragNearEdgeScrolls).
     setState(DraggingState);
     acceptOwnDrag(event);
 }
@@ -209,6 +214,10 @@ void MissionView::dropEvent(QDropEvent *event) {
             event->ignore();
         return;
     }
+    // What Qt's own dropEvent, not called here, does to end the drag: without stopAutoScroll the
+    // list goes on scrolling after the drop (tst_edits dragNearEdgeScrolls). Qt resets the state
+    // itself once QDrag::exec returns, so nothing seen depends on the second call; it keeps the
+    // view out of DraggingState between the drop and that return.
     stopAutoScroll();
     setState(NoState);
     showDropIndicator(-1);
