@@ -189,6 +189,21 @@ Gesture altKey(Qt::Key key) {
     return [key](MissionView *view) { QTest::keyClick(view, key, Qt::AltModifier); };
 }
 
+// A click on a row's first cell.
+Gesture clickRow(int row, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+    return [row, modifiers](MissionView *view) {
+        const QRect rect = view->visualRect(view->model()->index(row, 0));
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, modifiers, rect.center());
+    };
+}
+
+Gesture inTurn(const QList<Gesture> &steps) {
+    return [steps](MissionView *view) {
+        for (const Gesture &step : steps)
+            step(view);
+    };
+}
+
 // A drag of the selected rows to a point of the viewport, where the drop line must stand before
 // row `lineBefore`; let go there, or dragged out of the list when `dropped` is false.
 Gesture dragTo(std::function<QPoint(MissionView *)> point, int lineBefore, bool dropped = true) {
@@ -312,31 +327,19 @@ void TestEdits::moveRules() {
 void TestEdits::buttonsFollowAnySelection_data() {
     QTest::addColumn<Gesture>("gesture");
     QTest::addColumn<QList<int>>("selected");
-    const auto click = [](int row, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
-        return [row, modifiers](MissionView *view) {
-            const QRect rect = view->visualRect(view->model()->index(row, 0));
-            QTest::mouseClick(view->viewport(), Qt::LeftButton, modifiers, rect.center());
-        };
-    };
     const auto key = [](Qt::Key k, Qt::KeyboardModifiers modifiers) {
         return [k, modifiers](MissionView *view) { QTest::keyClick(view, k, modifiers); };
-    };
-    const auto gestures = [](QList<Gesture> steps) {
-        return Gesture([steps](MissionView *view) {
-            for (const Gesture &step : steps)
-                step(view);
-        });
     };
     using L = QList<int>;
     const Qt::KeyboardModifiers ctrl = Qt::ControlModifier;
     const Qt::KeyboardModifiers shift = Qt::ShiftModifier;
     // clang-format off
-    QTest::newRow("Ctrl+click deselects one of two")  << gestures({click(1), click(3, ctrl), click(3, ctrl)})   << L{1};
-    QTest::newRow("click inside a selection")         << gestures({click(1), click(3, shift), click(2)})        << L{2};
-    QTest::newRow("Shift+Up gives back a row")        << gestures({click(1), key(Qt::Key_Down, shift),
+    QTest::newRow("Ctrl+click deselects one of two")  << inTurn({clickRow(1), clickRow(3, ctrl), clickRow(3, ctrl)})   << L{1};
+    QTest::newRow("click inside a selection")         << inTurn({clickRow(1), clickRow(3, shift), clickRow(2)})        << L{2};
+    QTest::newRow("Shift+Up gives back a row")        << inTurn({clickRow(1), key(Qt::Key_Down, shift),
                                                                    key(Qt::Key_Down, shift), key(Qt::Key_Up, shift)}) << L{1, 2};
-    QTest::newRow("Ctrl+Space deselects one of two")  << gestures({click(1), click(3, ctrl), key(Qt::Key_Space, ctrl)}) << L{1};
-    QTest::newRow("Ctrl+click deselects the only row") << gestures({click(1), click(1, ctrl)})                  << L{};
+    QTest::newRow("Ctrl+Space deselects one of two")  << inTurn({clickRow(1), clickRow(3, ctrl), key(Qt::Key_Space, ctrl)}) << L{1};
+    QTest::newRow("Ctrl+click deselects the only row") << inTurn({clickRow(1), clickRow(1, ctrl)})                  << L{};
     // clang-format on
 }
 
@@ -408,25 +411,13 @@ void TestEdits::homeAndEndSelectCurrentRow_data() {
     QTest::addColumn<Gesture>("before");
     QTest::addColumn<QKeyCombination>("key");
     QTest::addColumn<QList<int>>("selected");
-    const auto click = [](int row, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
-        return [row, modifiers](MissionView *view) {
-            const QRect rect = view->visualRect(view->model()->index(row, 0));
-            QTest::mouseClick(view->viewport(), Qt::LeftButton, modifiers, rect.center());
-        };
-    };
-    const auto gestures = [](QList<Gesture> steps) {
-        return Gesture([steps](MissionView *view) {
-            for (const Gesture &step : steps)
-                step(view);
-        });
-    };
     const Gesture opened = [](MissionView *) {};
     const Gesture lastLetGo =
-        gestures({click(1), click(4, Qt::ControlModifier), click(4, Qt::ControlModifier)});
+        inTurn({clickRow(1), clickRow(4, Qt::ControlModifier), clickRow(4, Qt::ControlModifier)});
     const Gesture firstLetGo =
-        gestures({click(0), [](MissionView *view) {
-                      QTest::keyClick(view, Qt::Key_Space, Qt::ControlModifier);
-                  }});
+        inTurn({clickRow(0), [](MissionView *view) {
+                    QTest::keyClick(view, Qt::Key_Space, Qt::ControlModifier);
+                }});
     using L = QList<int>;
     const Qt::KeyboardModifiers ctrl = Qt::ControlModifier;
     const Qt::KeyboardModifiers shift = Qt::ShiftModifier;
