@@ -6,6 +6,7 @@
 #include "EditorWindows.h"
 #include "MissionModel.h"
 #include "PictureTips.h"
+#include "TgaFiles.h"
 
 #include "pictures/PictureIndex.h"
 
@@ -30,13 +31,8 @@ constexpr int kFiles = 10000;
 
 // A 640 x 480 loading screen, RLE-compressed: bands of colour, as a sky is.
 QByteArray picture(int seed) {
-    QByteArray tga(18, '\0');
-    tga[2] = 10;
-    tga[12] = char(640 & 0xFF);
-    tga[13] = char(640 >> 8);
-    tga[14] = char(480 & 0xFF);
-    tga[15] = char(480 >> 8);
-    tga[16] = 24;
+    // RLE true colour, bottom row first.
+    QByteArray tga = tgafiles::header(640, 480, 10, 24, 0);
     for (int y = 0; y < 480; ++y)
         for (int run = 0; run < 5; ++run) {
             tga += char(0x80 | 127);

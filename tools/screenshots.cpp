@@ -7,6 +7,7 @@
 #include "Fonts.h"
 #include "MissionModel.h"
 #include "PictureTips.h"
+#include "TgaFiles.h"
 
 #include <QApplication>
 #include <QDir>
@@ -75,13 +76,7 @@ QByteArray loadingScreen() {
     for (int x = 20; x < 640; x += 37)
         p.drawRect(x, 270 + (x * 7) % 50, 8, 10);
     p.end();
-    QByteArray tga(18, '\0');
-    tga[2] = 2;
-    tga[12] = char(640 & 0xFF);
-    tga[13] = char(640 >> 8);
-    tga[14] = char(360 & 0xFF);
-    tga[15] = char(360 >> 8);
-    tga[16] = 24;
+    QByteArray tga = tgafiles::header(640, 360, 2, 24, 0);
     for (int y = image.height() - 1; y >= 0; --y)
         for (int x = 0; x < image.width(); ++x) {
             const QRgb c = image.pixel(x, y);

@@ -413,6 +413,18 @@ lub danych.</translation>
         <source>Bytes at the end of this file that are not a whole record: %1. Saving will not keep them.</source>
         <translation>Bajty na końcu tego pliku, które nie tworzą całego rekordu: %1. Zapisanie pliku ich nie zachowa.</translation>
     </message>
+    <message>
+        <source>%1 is neither in the load.def&apos;s folder nor in a folder given with --pictures, so the game would not find it</source>
+        <translation>%1 nie leży ani w folderze pliku load.def, ani w folderze podanym w --pictures, więc gra by go nie znalazła</translation>
+    </message>
+    <message>
+        <source>The picture&apos;s name %1 is longer than the 32 bytes a file name holds</source>
+        <translation>Nazwa obrazka %1 jest dłuższa niż 32 bajty, które mieści nazwa pliku</translation>
+    </message>
+    <message>
+        <source>The picture&apos;s name %1 cannot be used: %2</source>
+        <translation>Nazwy obrazka %1 nie można użyć: %2</translation>
+    </message>
 </context>
 <context>
     <name>sheettext</name>

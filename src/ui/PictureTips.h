@@ -32,6 +32,8 @@ public:
     // Whether there is any folder to search: with none, the cells keep their plain tooltips.
     bool active() const;
     bool searching() const;
+    // Where pictures are looked for: what a picture's name is taken from.
+    const qle::PictureFolders &folders() const { return m_folders; }
 
     // Rich text with the picture, its path and size, or one line saying why there is no picture.
     QString toolTip(const QString &name) const;
