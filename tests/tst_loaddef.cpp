@@ -1458,7 +1458,7 @@ void TestLoaddef::followsLocale() {
     QFETCH(QStringList, locale);
     QFETCH(bool, polish);
     const QString file = m_dir->filePath("in.def");
-    writeBytes(file, spreadsheetFile() + awkwardFile());
+    writeBytes(file, spreadsheetFile() + awkwardFile() + "abc");
 
     const Result wrong = loaddef({"frob", file}, {}, locale);
     QCOMPARE(wrong.exitCode, 2);
@@ -1476,6 +1476,16 @@ void TestLoaddef::followsLocale() {
     // The console window a double-click opens is 80 columns wide.
     for (const QString &line : helpText.split(u'\n'))
         QVERIFY2(line.size() <= 80, qPrintable(line));
+
+    // check's findings are for reading, their counts in the language's forms.
+    const Result check = loaddef({"check", file}, {}, locale);
+    QCOMPARE(check.exitCode, 1);
+    QVERIFY2(QString::fromUtf8(check.out).contains(
+                 polish ? u"3 bajty po ostatnim całym rekordzie (od pozycji 544); zapis "
+                          "je pominie\n"_s
+                        : u"3 bytes after the last whole record (offset 544); a save "
+                          "drops them\n"_s),
+             check.out.constData());
 
     for (const QStringList &args :
          {QStringList{"export", file}, QStringList{"export", file, "--format", "json"},

@@ -195,6 +195,102 @@ lub danych.</translation>
         <source> (see loaddef --help)</source>
         <translation> (zob. loaddef --help)</translation>
     </message>
+    <message>
+        <source>byte 0x%1 has no character in the %2 code page</source>
+        <translation>bajt 0x%1 nie ma znaku w stronie kodowej %2</translation>
+    </message>
+    <message>
+        <source>record %1, %2</source>
+        <translation>rekord %1, %2</translation>
+    </message>
+    <message>
+        <source>%1%2: &quot;%3&quot; is a formula that a spreadsheet runs when it opens the CSV</source>
+        <translation>%1%2: „%3” to formuła, którą arkusz wykona, otwierając CSV</translation>
+    </message>
+    <message>
+        <source>warning: </source>
+        <translation>ostrzeżenie: </translation>
+    </message>
+    <message>
+        <source>%1: &quot;%2&quot; changes in a spreadsheet that opens the CSV with general columns; open them as text</source>
+        <translation>%1: „%2” zmieni się w arkuszu, który otworzy CSV z kolumnami typu Ogólne; otwórz je jako Tekst</translation>
+    </message>
+    <message>
+        <source>record %1, %2: %3</source>
+        <translation>rekord %1, %2: %3</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n byte after the last whole record (offset %1); a save drops it</source>
+        <translation>
+            <numerusform>%n bajt po ostatnim całym rekordzie (od pozycji %1); zapis go pominie</numerusform>
+            <numerusform>%n bajt po ostatnim całym rekordzie (od pozycji %1); zapis go pominie</numerusform>
+            <numerusform>%n bajt po ostatnim całym rekordzie (od pozycji %1); zapis go pominie</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n bytes after the last whole record (offset %1); a save drops them</source>
+        <translation>
+            <numerusform>%n bajt po ostatnim całym rekordzie (od pozycji %1); zapis go pominie</numerusform>
+            <numerusform>%n bajty po ostatnim całym rekordzie (od pozycji %1); zapis je pominie</numerusform>
+            <numerusform>%n bajtów po ostatnim całym rekordzie (od pozycji %1); zapis je pominie</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>record %1, %2: %n non-zero byte after the text&apos;s terminating zero; a save clears it</source>
+        <translation>
+            <numerusform>rekord %1, %2: %n niezerowy bajt po zerze kończącym tekst; zapis go wyzeruje</numerusform>
+            <numerusform>rekord %1, %2: %n niezerowy bajt po zerze kończącym tekst; zapis go wyzeruje</numerusform>
+            <numerusform>rekord %1, %2: %n niezerowy bajt po zerze kończącym tekst; zapis go wyzeruje</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>record %1, %2: %n non-zero bytes after the text&apos;s terminating zero; a save clears them</source>
+        <translation>
+            <numerusform>rekord %1, %2: %n niezerowy bajt po zerze kończącym tekst; zapis go wyzeruje</numerusform>
+            <numerusform>rekord %1, %2: %n niezerowe bajty po zerze kończącym tekst; zapis je wyzeruje</numerusform>
+            <numerusform>rekord %1, %2: %n niezerowych bajtów po zerze kończącym tekst; zapis je wyzeruje</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>record %1, %2: %n byte after the end of the text is not exported</source>
+        <translation>
+            <numerusform>rekord %1, %2: %n bajt po końcu tekstu pominięto w eksporcie</numerusform>
+            <numerusform>rekord %1, %2: %n bajt po końcu tekstu pominięto w eksporcie</numerusform>
+            <numerusform>rekord %1, %2: %n bajt po końcu tekstu pominięto w eksporcie</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>record %1, %2: %n bytes after the end of the text are not exported</source>
+        <translation>
+            <numerusform>rekord %1, %2: %n bajt po końcu tekstu pominięto w eksporcie</numerusform>
+            <numerusform>rekord %1, %2: %n bajty po końcu tekstu pominięto w eksporcie</numerusform>
+            <numerusform>rekord %1, %2: %n bajtów po końcu tekstu pominięto w eksporcie</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source> (%n texts have such bytes)</source>
+        <translation>
+            <numerusform> (takie bajty ma %n tekst)</numerusform>
+            <numerusform> (takie bajty mają %n teksty)</numerusform>
+            <numerusform> (takie bajty ma %n tekstów)</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n byte at the end is not a whole record and is not exported</source>
+        <translation>
+            <numerusform>%n bajt na końcu nie tworzy całego rekordu; pominięto go w eksporcie</numerusform>
+            <numerusform>%n bajt na końcu nie tworzy całego rekordu; pominięto go w eksporcie</numerusform>
+            <numerusform>%n bajt na końcu nie tworzy całego rekordu; pominięto go w eksporcie</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n bytes at the end are not a whole record and are not exported</source>
+        <translation>
+            <numerusform>%n bajt na końcu nie tworzy całego rekordu; pominięto go w eksporcie</numerusform>
+            <numerusform>%n bajty na końcu nie tworzą całego rekordu; pominięto je w eksporcie</numerusform>
+            <numerusform>%n bajtów na końcu nie tworzy całego rekordu; pominięto je w eksporcie</numerusform>
+        </translation>
+    </message>
 </context>
 <context>
     <name>MissionModel</name>

@@ -19,12 +19,15 @@ QString checkMissions(QByteArrayView file, const CodePage &page, const QString &
         const char *r = file.data() + i * kRecordSize;
         for (int t = 0; t < 2; ++t) {
             if (const qsizetype stray = bytesAfterText(r, kTextFields[t]); stray > 0)
-                report(QStringLiteral("record %1, %2: %3 after the text's terminating zero; a "
-                                      "save clears %4")
+                report(counted(stray,
+                               QT_TRANSLATE_N_NOOP("Loaddef",
+                                                   "record %1, %2: %n non-zero byte after the "
+                                                   "text's terminating zero; a save clears it"),
+                               QT_TRANSLATE_N_NOOP("Loaddef",
+                                                   "record %1, %2: %n non-zero bytes after the "
+                                                   "text's terminating zero; a save clears them"))
                            .arg(QString::number(i + 1),
-                                QLatin1StringView(interchange::kFieldNames[t]),
-                                counted(stray, "non-zero byte", "non-zero bytes"),
-                                QLatin1StringView(stray == 1 ? "it" : "them")));
+                                QLatin1StringView(interchange::kFieldNames[t])));
             if (const QString message = undefinedByteMessage(r, i, t, page); !message.isNull())
                 report(message);
         }

@@ -11,7 +11,6 @@
 
 #include <QByteArray>
 #include <QByteArrayView>
-#include <QCoreApplication>
 #include <QString>
 #include <QStringList>
 
@@ -20,12 +19,6 @@
 namespace qle {
 
 struct PicturesOption;
-
-// loaddef's help, messages and notes: Loaddef::tr() puts them in the user's language, while what
-// the commands write to standard output stays the same in every language.
-class Loaddef {
-    Q_DECLARE_TR_FUNCTIONS(Loaddef)
-};
 
 inline constexpr int kExitFound = 1;
 inline constexpr int kExitError = 2;

@@ -20,20 +20,25 @@ QStringList exportNotes(QByteArrayView file, const CodePage &page, bool csv) {
             if (const qsizetype stray =
                     bytesAfterText(file.data() + i * kRecordSize, kTextFields[t]);
                 stray > 0 && texts++ == 0)
-                first =
-                    QStringLiteral("record %1, %2: %3 after the end of the text %4 not "
-                                   "exported")
-                        .arg(QString::number(i + 1), QLatin1StringView(interchange::kFieldNames[t]),
-                             counted(stray, "byte", "bytes"),
-                             QLatin1StringView(stray == 1 ? "is" : "are"));
+                first = counted(stray,
+                                QT_TRANSLATE_N_NOOP("Loaddef",
+                                                    "record %1, %2: %n byte after the end of the "
+                                                    "text is not exported"),
+                                QT_TRANSLATE_N_NOOP("Loaddef",
+                                                    "record %1, %2: %n bytes after the end of the "
+                                                    "text are not exported"))
+                            .arg(QString::number(i + 1),
+                                 QLatin1StringView(interchange::kFieldNames[t]));
     if (texts > 1)
-        first += QStringLiteral(" (%1 texts have such bytes)").arg(QString::number(texts));
+        first += Loaddef::tr(" (%n texts have such bytes)", nullptr, static_cast<int>(texts));
     if (texts > 0)
         notes += first;
     if (const qint64 tail = file.size() % kRecordSize; tail > 0)
-        notes +=
-            QStringLiteral("%1 at the end %2 not a whole record and %2 not exported")
-                .arg(counted(tail, "byte", "bytes"), QLatin1StringView(tail == 1 ? "is" : "are"));
+        notes += counted(tail,
+                         QT_TRANSLATE_N_NOOP("Loaddef", "%n byte at the end is not a whole record "
+                                                        "and is not exported"),
+                         QT_TRANSLATE_N_NOOP("Loaddef", "%n bytes at the end are not a whole "
+                                                        "record and are not exported"));
     if (csv)
         notes += spreadsheetFindings(file, page, true);
     return notes;

@@ -13,8 +13,7 @@
 namespace qle {
 
 QString counted(qint64 count, const char *one, const char *many) {
-    return QStringLiteral("%1 %2").arg(QString::number(count),
-                                       QLatin1StringView(count == 1 ? one : many));
+    return Loaddef::tr(count == 1 ? one : many, nullptr, static_cast<int>(count));
 }
 
 qsizetype bytesAfterText(const char *record, FieldLayout field) {
@@ -43,16 +42,16 @@ QStringList spreadsheetFindings(QByteArrayView file, const CodePage &page, bool 
             if (change == SheetChange::None)
                 continue;
             const QString where =
-                QStringLiteral("record %1, %2")
+                Loaddef::tr("record %1, %2")
                     .arg(QString::number(i + 1), QLatin1StringView(interchange::kFieldNames[t]));
             if (change == SheetChange::Formula)
-                formulas += QStringLiteral("%1%2: \"%3\" is a formula that a spreadsheet runs "
-                                           "when it opens the CSV")
-                                .arg(warn ? QStringLiteral("warning: ") : QString(), where,
-                                     quoteText(text));
+                formulas +=
+                    Loaddef::tr("%1%2: \"%3\" is a formula that a spreadsheet runs "
+                                "when it opens the CSV")
+                        .arg(warn ? Loaddef::tr("warning: ") : QString(), where, quoteText(text));
             else
-                values += QStringLiteral("%1: \"%2\" changes in a spreadsheet that opens the CSV "
-                                         "with general columns; open them as text")
+                values += Loaddef::tr("%1: \"%2\" changes in a spreadsheet that opens the CSV "
+                                      "with general columns; open them as text")
                               .arg(where, quoteText(text));
         }
     }
@@ -64,7 +63,7 @@ QString undefinedByteMessage(const char *record, qsizetype index, int cell, cons
     const qsizetype at = page.firstUndefined(text);
     if (at < 0)
         return {};
-    return QStringLiteral("record %1, %2: %3")
+    return Loaddef::tr("record %1, %2: %3")
         .arg(QString::number(index + 1), QLatin1StringView(interchange::kFieldNames[cell]),
              undefinedByteText(static_cast<unsigned char>(text[at]), page));
 }
@@ -73,9 +72,12 @@ QString partRecordFinding(qint64 fileSize) {
     const qint64 tail = fileSize % kRecordSize;
     if (tail == 0)
         return {};
-    return QStringLiteral("%1 after the last whole record (offset %2); a save drops %3")
-        .arg(counted(tail, "byte", "bytes"), QString::number(fileSize - tail),
-             QLatin1StringView(tail == 1 ? "it" : "them"));
+    return counted(tail,
+                   QT_TRANSLATE_N_NOOP("Loaddef", "%n byte after the last whole record (offset "
+                                                  "%1); a save drops it"),
+                   QT_TRANSLATE_N_NOOP("Loaddef", "%n bytes after the last whole record (offset "
+                                                  "%1); a save drops them"))
+        .arg(QString::number(fileSize - tail));
 }
 
 } // namespace qle

@@ -48,7 +48,9 @@ QString undefinedByteMessage(const char *record, qsizetype index, int cell, cons
 // The two text fields, in the order of their cells: name, file name.
 inline constexpr FieldLayout kTextFields[] = {kNameField, kFilenameField};
 
-// "1 byte", "2 bytes".
+// A sentence with a count, in the user's language: `one` and `many` are the English sentences for
+// one and for more (marked with QT_TRANSLATE_N_NOOP), their %n the count; the catalogue gives each
+// its forms in a language with more of them (Polish has three).
 QString counted(qint64 count, const char *one, const char *many);
 
 // Non-zero bytes between a text's terminating zero and the end of its field.

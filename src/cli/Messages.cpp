@@ -60,7 +60,7 @@ QString displayName(const QString &path) {
 }
 
 QString undefinedByteText(unsigned char byte, const CodePage &page) {
-    return QStringLiteral("byte 0x%1 has no character in the %2 code page")
+    return Loaddef::tr("byte 0x%1 has no character in the %2 code page")
         .arg(QString::number(byte, 16).rightJustified(2, u'0'), quoteText(page.name()));
 }
 

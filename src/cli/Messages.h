@@ -1,11 +1,18 @@
 #pragma once
 
+#include <QCoreApplication>
 #include <QString>
 #include <QStringView>
 
 namespace qle {
 
 class CodePage;
+
+// loaddef's help, messages, notes and check's findings: Loaddef::tr() puts them in the user's
+// language. The data the commands write (CSV, JSON, show's records) is the same in every language.
+class Loaddef {
+    Q_DECLARE_TR_FUNCTIONS(Loaddef)
+};
 
 // How loaddef's messages name places and quote what a user gave, so that no message can be split,
 // coloured or flooded by the text it quotes.
