@@ -48,7 +48,7 @@ QProcessEnvironment localeEnvironment(const QStringList &settings) {
     return env;
 }
 
-// loaddef in English, the language the messages below are written in, whatever the machine's.
+// loaddef, by default in English (see init()).
 Result loaddef(const QStringList &args, const QByteArray &input = {},
                const QStringList &locale = {"LC_ALL=C.UTF-8"}) {
     QProcess p;
@@ -63,7 +63,7 @@ Result loaddef(const QStringList &args, const QByteArray &input = {},
 // descriptors, redirections. $LOADDEF is the program; the folder is the test's.
 Result shell(const QString &dir, const QString &script) {
     QProcess p;
-    QProcessEnvironment env = localeEnvironment({"LC_ALL=C.UTF-8"});
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert("LOADDEF", LOADDEF_PATH);
     p.setProcessEnvironment(env);
     p.setWorkingDirectory(dir);
@@ -160,6 +160,10 @@ private:
 };
 
 void TestLoaddef::init() {
+    // Every loaddef started here speaks English, the language of the texts compared, unless a
+    // test gives it a locale of its own.
+    qputenv("LC_ALL", "C.UTF-8");
+    qunsetenv("LANGUAGE");
     m_dir = std::make_unique<QTemporaryDir>();
     QVERIFY(m_dir->isValid());
 }
