@@ -291,6 +291,138 @@ lub danych.</translation>
             <numerusform>%n bajtów na końcu nie tworzy całego rekordu; pominięto je w eksporcie</numerusform>
         </translation>
     </message>
+    <message>
+        <source>the missions would take more than %1 bytes, the most the editor opens</source>
+        <translation>misje zajęłyby więcej niż %1 bajtów, najwięcej, ile otworzy edytor</translation>
+    </message>
+    <message>
+        <source>a quote inside a field that does not start with one</source>
+        <translation>cudzysłów wewnątrz pola, które nie zaczyna się od cudzysłowu</translation>
+    </message>
+    <message>
+        <source>a quoted field has no closing quote</source>
+        <translation>pole w cudzysłowie nie ma cudzysłowu zamykającego</translation>
+    </message>
+    <message>
+        <source>text after a closing quote</source>
+        <translation>tekst po cudzysłowie zamykającym</translation>
+    </message>
+    <message>
+        <source>the first line must be the header name,filename,textid</source>
+        <translation>pierwszy wiersz musi być nagłówkiem name,filename,textid</translation>
+    </message>
+    <message>
+        <source>expected 3 fields (name,filename,textid), found %1</source>
+        <translation>oczekiwano 3 pól (name,filename,textid), znaleziono %1</translation>
+    </message>
+    <message>
+        <source>the text must be a JSON array</source>
+        <translation>tekst musi być tablicą JSON</translation>
+    </message>
+    <message>
+        <source>expected &quot;,&quot; or &quot;]&quot; after an element</source>
+        <translation>oczekiwano &quot;,&quot; lub &quot;]&quot; po elemencie</translation>
+    </message>
+    <message>
+        <source>text after the end of the array</source>
+        <translation>tekst po końcu tablicy</translation>
+    </message>
+    <message>
+        <source>unknown field &quot;%1&quot;</source>
+        <translation>nieznane pole „%1”</translation>
+    </message>
+    <message>
+        <source>%1, but the text ends</source>
+        <translation>%1, a tekst się kończy</translation>
+    </message>
+    <message>
+        <source>expected an object</source>
+        <translation>oczekiwano obiektu</translation>
+    </message>
+    <message>
+        <source>expected a field name in quotes</source>
+        <translation>oczekiwano nazwy pola w cudzysłowie</translation>
+    </message>
+    <message>
+        <source>expected &quot;:&quot; after a field name</source>
+        <translation>oczekiwano &quot;:&quot; po nazwie pola</translation>
+    </message>
+    <message>
+        <source>expected &quot;,&quot; or &quot;}&quot; in an object</source>
+        <translation>oczekiwano &quot;,&quot; lub &quot;}&quot; w obiekcie</translation>
+    </message>
+    <message>
+        <source>expected a number</source>
+        <translation>oczekiwano liczby</translation>
+    </message>
+    <message>
+        <source>expected a string</source>
+        <translation>oczekiwano łańcucha znaków</translation>
+    </message>
+    <message>
+        <source>a number is cut short</source>
+        <translation>liczba jest urwana</translation>
+    </message>
+    <message>
+        <source>a number starts with 0</source>
+        <translation>liczba zaczyna się od 0</translation>
+    </message>
+    <message>
+        <source>a string has no closing quote</source>
+        <translation>łańcuch znaków nie ma cudzysłowu zamykającego</translation>
+    </message>
+    <message>
+        <source>a control character in a string must be escaped</source>
+        <translation>znak sterujący w łańcuchu znaków musi być zapisany sekwencją ucieczki</translation>
+    </message>
+    <message>
+        <source>a \u escape needs four hex digits</source>
+        <translation>sekwencja \u wymaga czterech cyfr szesnastkowych</translation>
+    </message>
+    <message>
+        <source>an unknown escape in a string</source>
+        <translation>nieznana sekwencja ucieczki w łańcuchu znaków</translation>
+    </message>
+    <message>
+        <source>not valid UTF-8</source>
+        <translation>niepoprawny UTF-8</translation>
+    </message>
+    <message>
+        <source>not valid UTF-16</source>
+        <translation>niepoprawny UTF-16</translation>
+    </message>
+    <message>
+        <source>%1 is longer than %2 bytes, the most import reads</source>
+        <translation>%1 ma więcej niż %2 bajtów, najwięcej, ile wczyta import</translation>
+    </message>
+    <message>
+        <source>not valid UTF-8, though line %1 is UTF-8 (%2); give --encoding with the text&apos;s encoding to read it all in one</source>
+        <translation>niepoprawny UTF-8, choć wiersz %1 jest w UTF-8 (%2); podaj --encoding z kodowaniem tekstu, by odczytać go całego jednym</translation>
+    </message>
+    <message>
+        <source>neither UTF-8 nor the %1 code page: %2</source>
+        <translation>ani UTF-8, ani strona kodowa %1: %2</translation>
+    </message>
+    <message>
+        <source>%1: not UTF-8, read in the %2 code page</source>
+        <translation>%1: to nie UTF-8, odczytano w stronie kodowej %2</translation>
+    </message>
+    <message>
+        <source>%1 reads as the %2 code page (in UTF-8 %3), but line %4 is UTF-8 (%5); give --encoding with the text&apos;s encoding to read it all in one</source>
+        <translation>%1 odczytuje się jako stronę kodową %2 (w UTF-8 %3), ale wiersz %4 jest w UTF-8 (%5); podaj --encoding z kodowaniem tekstu, by odczytać go całego jednym</translation>
+    </message>
+    <message>
+        <source>%1: read in the %2 code page: in UTF-8, line %3 would be %4</source>
+        <translation>%1: odczytano w stronie kodowej %2: w UTF-8 wiersz %3 brzmiałby %4</translation>
+    </message>
+    <message>
+        <source>%1 in the %2 code page, or %3 in UTF-8%4, and nothing else in the text says which; give --encoding %2 or --encoding UTF-8</source>
+        <translation>%1 w stronie kodowej %2 albo %3 w UTF-8%4, a nic innego w tekście tego nie rozstrzyga; podaj --encoding %2 lub --encoding UTF-8</translation>
+    </message>
+    <message>
+        <source>, whose &quot;%1&quot; the code page cannot store</source>
+        <translation>, z „%1”, którego strona kodowa nie zapisze</translation>
+    </message>
 </context>
 <context>
     <name>MissionModel</name>

@@ -37,8 +37,8 @@ void encodeInto(QByteArray &bytes, QString &block, QStringEncoder &encoder) {
 void appendRecord(QByteArray &records, const std::array<QStringView, 3> &texts,
                   const CodePage &page, const FieldWhere &where) {
     if (records.size() + kRecordSize > kMaxFileSize)
-        raiseAt(where(-1), QStringLiteral("the missions would take more than %1 bytes, the most "
-                                          "the editor opens")
+        raiseAt(where(-1), Loaddef::tr("the missions would take more than %1 bytes, the most "
+                                       "the editor opens")
                                .arg(kMaxFileSize));
     char record[kRecordSize];
     for (const FieldLayout field : {kNameField, kFilenameField}) {
@@ -124,13 +124,13 @@ void importCsv(QStringView text, const CodePage &page, const QString &source, QB
             return false;
         case DelimitedReader::Error::QuoteInPlainCell:
             raiseAt(location(source, reader.errorLine()),
-                    QStringLiteral("a quote inside a field that does not start with one"));
+                    Loaddef::tr("a quote inside a field that does not start with one"));
         case DelimitedReader::Error::UnclosedQuote:
             raiseAt(location(source, reader.errorLine()),
-                    QStringLiteral("a quoted field has no closing quote"));
+                    Loaddef::tr("a quoted field has no closing quote"));
         case DelimitedReader::Error::TextAfterQuote:
             raiseAt(location(source, reader.errorLine()),
-                    QStringLiteral("text after a closing quote"));
+                    Loaddef::tr("text after a closing quote"));
         }
         return false;
     };
@@ -148,7 +148,7 @@ void importCsv(QStringView text, const CodePage &page, const QString &source, QB
                                                Qt::CaseInsensitive) == 0;
     if (!named)
         raiseAt(location(source, header ? row.line() : 1),
-                QStringLiteral("the first line must be the header name,filename,textid"));
+                Loaddef::tr("the first line must be the header name,filename,textid"));
     const interchange::FieldWhere where = [&](int cell) {
         if (cell < 0)
             return location(source, row.line());
@@ -161,7 +161,7 @@ void importCsv(QStringView text, const CodePage &page, const QString &source, QB
             continue;
         if (const qsizetype used = usedCells(row, width); used != 3)
             raiseAt(location(source, row.line()),
-                    QStringLiteral("expected 3 fields (name,filename,textid), found %1").arg(used));
+                    Loaddef::tr("expected 3 fields (name,filename,textid), found %1").arg(used));
         interchange::appendRecord(records, {row.cells[0], row.cells[1], row.cells[2]}, page, where);
     }
 }

@@ -37,16 +37,17 @@ public:
     JsonReader(QStringView text, const QString &source) : m_text(text), m_source(source) {}
 
     void read(const CodePage &page, QByteArray &records) {
-        expect('[', "the text must be a JSON array");
+        expect('[', QT_TRANSLATE_NOOP("Loaddef", "the text must be a JSON array"));
         if (!closes(']')) {
             qsizetype element = 0;
             do
                 readElement(++element, records, page);
-            while (another(']', "expected \",\" or \"]\" after an element"));
+            while (another(
+                ']', QT_TRANSLATE_NOOP("Loaddef", "expected \",\" or \"]\" after an element")));
         }
         skipSpace();
         if (peek() >= 0)
-            fail(QStringLiteral("text after the end of the array"));
+            fail(Loaddef::tr("text after the end of the array"));
     }
 
 private:
@@ -64,7 +65,7 @@ private:
     }
     [[noreturn]] void fail(const QString &message) const { raiseAt(where(), message); }
     [[noreturn]] void unknownField(const QString &key) const {
-        fail(QStringLiteral("unknown field \"%1\"").arg(quoteText(key)));
+        fail(Loaddef::tr("unknown field \"%1\"").arg(quoteText(key)));
     }
 
     int peek() const { return m_pos < m_text.size() ? m_text[m_pos].unicode() : -1; }
@@ -93,8 +94,8 @@ private:
         skipSpace();
         const int next = peek();
         if (next != c)
-            fail(next < 0 ? QStringLiteral("%1, but the text ends").arg(QLatin1StringView(message))
-                          : QString(QLatin1StringView(message)));
+            fail(next < 0 ? Loaddef::tr("%1, but the text ends").arg(Loaddef::tr(message))
+                          : Loaddef::tr(message));
         ++m_pos;
     }
 
@@ -124,7 +125,7 @@ private:
         m_field = -1;
         m_elementLine = m_line;
         if (peek() != '{')
-            raiseAt(place(m_elementLine, -1), QStringLiteral("expected an object"));
+            raiseAt(place(m_elementLine, -1), Loaddef::tr("expected an object"));
         ++m_pos;
         bool seen[3] = {false, false, false};
         // The strings are used again from element to element, so that they allocate nothing.
@@ -133,7 +134,7 @@ private:
             do {
                 skipSpace();
                 if (peek() != '"')
-                    fail(QStringLiteral("expected a field name in quotes"));
+                    fail(Loaddef::tr("expected a field name in quotes"));
                 key.resize(0);
                 readString(key);
                 int field = -1;
@@ -145,14 +146,15 @@ private:
                 if (seen[field])
                     fail(QStringLiteral("\"%1\" appears twice").arg(quoteText(key)));
                 seen[field] = true;
-                expect(':', "expected \":\" after a field name");
+                expect(':', QT_TRANSLATE_NOOP("Loaddef", "expected \":\" after a field name"));
                 skipSpace();
                 m_field = field;
                 m_fieldLines[field] = m_line;
                 m_texts[field].resize(0);
                 readValue(field, m_texts[field]);
                 m_field = -1;
-            } while (another('}', "expected \",\" or \"}\" in an object"));
+            } while (
+                another('}', QT_TRANSLATE_NOOP("Loaddef", "expected \",\" or \"}\" in an object")));
         }
         for (int i = 0; i < 3; ++i)
             if (!seen[i])
@@ -171,8 +173,7 @@ private:
             return readString(text);
         if (field == 2 && (c == '-' || (c >= '0' && c <= '9')))
             return readNumber(text);
-        fail(QStringLiteral("expected %1")
-                 .arg(field == 2 ? QStringLiteral("a number") : QStringLiteral("a string")));
+        fail(field == 2 ? Loaddef::tr("expected a number") : Loaddef::tr("expected a string"));
     }
 
     // The number's text as written; the text ID rules decide what it means, as for a typed one.
@@ -181,7 +182,7 @@ private:
         auto isDigit = [&] { return peek() >= '0' && peek() <= '9'; };
         auto digits = [&] {
             if (!isDigit())
-                fail(QStringLiteral("a number is cut short"));
+                fail(Loaddef::tr("a number is cut short"));
             while (isDigit())
                 take();
         };
@@ -190,7 +191,7 @@ private:
         if (peek() == '0') {
             take();
             if (isDigit())
-                fail(QStringLiteral("a number starts with 0"));
+                fail(Loaddef::tr("a number starts with 0"));
         } else {
             digits();
         }
@@ -218,9 +219,9 @@ private:
             if (c == '"')
                 return;
             if (c < 0)
-                fail(QStringLiteral("a string has no closing quote"));
+                fail(Loaddef::tr("a string has no closing quote"));
             if (c != '\\')
-                fail(QStringLiteral("a control character in a string must be escaped"));
+                fail(Loaddef::tr("a control character in a string must be escaped"));
             text += readEscape();
         }
     }
@@ -228,7 +229,7 @@ private:
     QChar readEscape() {
         switch (get()) {
         case -1:
-            fail(QStringLiteral("a string has no closing quote"));
+            fail(Loaddef::tr("a string has no closing quote"));
         case '"':
             return u'"';
         case '\\':
@@ -254,13 +255,13 @@ private:
                                   : (h | 0x20) >= 'a' && (h | 0x20) <= 'f' ? (h | 0x20) - 'a' + 10
                                                                            : -1;
                 if (value < 0)
-                    fail(QStringLiteral("a \\u escape needs four hex digits"));
+                    fail(Loaddef::tr("a \\u escape needs four hex digits"));
                 unit = static_cast<char16_t>(unit * 16 + value);
             }
             return QChar(unit);
         }
         default:
-            fail(QStringLiteral("an unknown escape in a string"));
+            fail(Loaddef::tr("an unknown escape in a string"));
         }
     }
 

@@ -281,7 +281,7 @@ QString decodeUtf8(QByteArrayView bytes) {
 
 QString decodeUtf8Strictly(QByteArrayView bytes, const QString &source) {
     if (const qsizetype at = firstInvalidUtf8(bytes); at >= 0)
-        refuse(source, lineAt(bytes, at), QStringLiteral("not valid UTF-8"));
+        refuse(source, lineAt(bytes, at), Loaddef::tr("not valid UTF-8"));
     return decodeUtf8(bytes);
 }
 
@@ -309,7 +309,7 @@ QString decodeUtf16(QByteArrayView bytes, bool little, const QString &source) {
         QList<char16_t> read(bad);
         for (qsizetype i = 0; i < bad; ++i)
             read[i] = unit(i);
-        refuse(source, lineAt(read, bad), QStringLiteral("not valid UTF-16"));
+        refuse(source, lineAt(read, bad), Loaddef::tr("not valid UTF-16"));
     }
     return decodeLarge(
         bytes, QStringDecoder(little ? QStringConverter::Utf16LE : QStringConverter::Utf16BE,
@@ -329,7 +329,7 @@ QByteArray readText(const QString &path, const QString &source) {
     FileHandle file;
     const int fd = path == u"-" ? STDIN_FILENO : (file = openForReading(path)).fd();
     const auto tooLong = [&source] {
-        return EConvertError(QStringLiteral("%1 is longer than %2 bytes, the most import reads")
+        return EConvertError(Loaddef::tr("%1 is longer than %2 bytes, the most import reads")
                                  .arg(source, QString::number(kMaxTextSize)));
     };
     struct stat st {};
@@ -396,30 +396,30 @@ QString decodeText(QByteArrayView bytes, TextEncoding encoding, const CodePage &
         // again: either reading would garble part of it.
         if (!evidence.utf8.isNull())
             refuse(source, lineAt(bytes, invalid),
-                   QStringLiteral("not valid UTF-8, though line %1 is UTF-8 (%2); give "
-                                  "--encoding with the text's encoding to read it all in one")
+                   Loaddef::tr("not valid UTF-8, though line %1 is UTF-8 (%2); give "
+                               "--encoding with the text's encoding to read it all in one")
                        .arg(QString::number(lineOf(evidence.utf8)), asUtf8(evidence.utf8)));
         if (undefined >= 0)
             refuse(source, lineAt(bytes, undefined),
-                   QStringLiteral("neither UTF-8 nor the %1 code page: %2")
+                   Loaddef::tr("neither UTF-8 nor the %1 code page: %2")
                        .arg(quoteText(page.name()),
                             undefinedByteText(static_cast<unsigned char>(bytes[undefined]), page)));
         if (onCodePage)
-            onCodePage(QStringLiteral("%1: not UTF-8, read in the %2 code page")
+            onCodePage(Loaddef::tr("%1: not UTF-8, read in the %2 code page")
                            .arg(source, quoteText(page.name())));
         return page.decode(bytes);
     }
     if (!evidence.utf8.isNull() && !evidence.codePage.isNull())
         refuse(source, lineOf(evidence.codePage),
-               QStringLiteral("%1 reads as the %2 code page (in UTF-8 %3), but line %4 is UTF-8 "
-                              "(%5); give --encoding with the text's encoding to read it all in "
-                              "one")
+               Loaddef::tr("%1 reads as the %2 code page (in UTF-8 %3), but line %4 is UTF-8 "
+                           "(%5); give --encoding with the text's encoding to read it all in "
+                           "one")
                    .arg(asPage(evidence.codePage), quoteText(page.name()),
                         asUtf8(evidence.codePage), QString::number(lineOf(evidence.utf8)),
                         asUtf8(evidence.utf8)));
     if (!evidence.codePage.isNull() && undefined < 0) {
         if (onCodePage)
-            onCodePage(QStringLiteral("%1: read in the %2 code page: in UTF-8, line %3 would be %4")
+            onCodePage(Loaddef::tr("%1: read in the %2 code page: in UTF-8, line %3 would be %4")
                            .arg(source, quoteText(page.name()),
                                 QString::number(lineOf(evidence.codePage)),
                                 asUtf8(evidence.codePage)));
@@ -428,7 +428,7 @@ QString decodeText(QByteArrayView bytes, TextEncoding encoding, const CodePage &
     QString text = decodeUtf8(bytes);
     if (!evidence.utf8.isNull() || undefined >= 0)
         return text;
-    const QString undecided = QStringLiteral(
+    const QString undecided = Loaddef::tr(
         "%1 in the %2 code page, or %3 in UTF-8%4, and nothing else in the text says which; "
         "give --encoding %2 or --encoding UTF-8");
     // Both readings look typed, and the UTF-8 one holds a letter the code page lacks: Slovak
@@ -439,7 +439,7 @@ QString decodeText(QByteArrayView bytes, TextEncoding encoding, const CodePage &
         const qsizetype length = asText[at].isHighSurrogate() ? 2 : 1;
         refuse(source, lineOf(word),
                undecided.arg(asPage(word), quoteText(page.name()), asUtf8(word),
-                             QStringLiteral(", whose \"%1\" the code page cannot store")
+                             Loaddef::tr(", whose \"%1\" the code page cannot store")
                                  .arg(quoteText(asText.sliced(at, length)))));
     }
     // Else a letter the code page lacks is refused where it stands, by the import that stores
