@@ -16,24 +16,6 @@ namespace qle {
 
 namespace interchange {
 
-// The number's digits, written into `out` without a string of their own.
-QStringView decimal(quint32 value, char16_t (&out)[16]) {
-    char16_t *end = out + 16, *p = end;
-    do {
-        *--p = char16_t(u'0' + value % 10);
-        value /= 10;
-    } while (value != 0);
-    return QStringView(p, end - p);
-}
-
-// Appends the block's encoded text to `bytes`, and empties it.
-void encodeInto(QByteArray &bytes, QString &block, QStringEncoder &encoder) {
-    const qsizetype used = bytes.size();
-    bytes.resize(used + encoder.requiredSpace(block.size()));
-    bytes.truncate(encoder.appendToBuffer(bytes.data() + used, block) - bytes.constData());
-    block.resize(0);
-}
-
 void appendRecord(QByteArray &records, const std::array<QStringView, 3> &texts,
                   const CodePage &page, const FieldWhere &where) {
     if (records.size() + kRecordSize > kMaxFileSize)
@@ -65,10 +47,31 @@ void raiseAt(const QString &where, const QString &message) {
 
 namespace {
 
-using interchange::decimal;
-using interchange::encodeInto;
 using interchange::kFieldNames;
 using interchange::raiseAt;
+
+// The export to CSV is held to a bound against a script's time that leaves it no room for a
+// string a number, a text kept whole twice or a page fault each 4 KiB: it writes the digits
+// itself, encodes a block of rows at a time while they are in the processor's cache, and asks for
+// large pages.
+
+// The number's digits, written into `out` without a string of their own.
+QStringView decimal(quint32 value, char16_t (&out)[16]) {
+    char16_t *end = out + 16, *p = end;
+    do {
+        *--p = char16_t(u'0' + value % 10);
+        value /= 10;
+    } while (value != 0);
+    return QStringView(p, end - p);
+}
+
+// Appends the block's encoded text to `bytes`, and empties it.
+void encodeInto(QByteArray &bytes, QString &block, QStringEncoder &encoder) {
+    const qsizetype used = bytes.size();
+    bytes.resize(used + encoder.requiredSpace(block.size()));
+    bytes.truncate(encoder.appendToBuffer(bytes.data() + used, block) - bytes.constData());
+    block.resize(0);
+}
 
 QByteArray csvText(QByteArrayView records, const CodePage &page, QChar separator,
                    QStringView lineEnd, QStringEncoder encoder) {
@@ -77,8 +80,6 @@ QByteArray csvText(QByteArrayView records, const CodePage &page, QChar separator
     // that in UTF-16.
     bytes.reserve((records.size() + 64) * (separator == u'\t' ? 2 : 1));
     preferLargePages(bytes.data(), bytes.capacity());
-    // The text is encoded a block of rows at a time, which stays in the processor's cache, rather
-    // than kept whole twice.
     constexpr qsizetype kBlock = 4096 * kRecordSize;
     QString block;
     block.reserve(kBlock * 3 / 2);
@@ -204,7 +205,6 @@ QByteArray importMissions(QStringView text, InterchangeFormat format, const Code
                                ? text.size() / kShortestJson + 1
                                : text.count(u'\n') + text.count(u'\r') + 1;
     records.reserve(std::min<qint64>(most, kMaxFileSize / kRecordSize + 1) * kRecordSize);
-    preferLargePages(records.data(), records.capacity());
     if (format == InterchangeFormat::Json)
         interchange::importJson(text, page, source, records);
     else

@@ -6,7 +6,6 @@
 
 #include <QByteArray>
 #include <QString>
-#include <QStringEncoder>
 #include <QStringView>
 
 #include <array>
@@ -27,12 +26,6 @@ void appendRecord(QByteArray &records, const std::array<QStringView, 3> &texts,
                   const CodePage &page, const FieldWhere &where);
 
 [[noreturn]] void raiseAt(const QString &where, const QString &message);
-
-// The number's digits, written into `out` without a string of their own.
-QStringView decimal(quint32 value, char16_t (&out)[16]);
-
-// Appends the block's encoded text to `bytes`, and empties it.
-void encodeInto(QByteArray &bytes, QString &block, QStringEncoder &encoder);
 
 // Appends the records of the text to `records`.
 void importJson(QStringView text, const CodePage &page, const QString &source, QByteArray &records);

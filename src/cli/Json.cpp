@@ -2,7 +2,6 @@
 #include "Messages.h"
 
 #include "format/Record.h"
-#include "platform/Process.h"
 
 namespace qle::interchange {
 
@@ -280,15 +279,8 @@ private:
 } // namespace
 
 QByteArray exportJson(QByteArrayView records, const CodePage &page) {
-    QByteArray bytes;
-    bytes.reserve(records.size() * 3 / 2);
-    preferLargePages(bytes.data(), bytes.capacity());
-    // A block of records at a time, encoded while it is in the processor's cache.
-    QString out;
-    QStringEncoder utf8(QStringConverter::Utf8);
-    const auto flush = [&] { encodeInto(bytes, out, utf8); };
-    out += records.isEmpty() ? u"[" : u"[\n";
-    char16_t text[kTextFieldSize], digits[16];
+    QString out = records.isEmpty() ? QStringLiteral("[") : QStringLiteral("[\n");
+    char16_t text[kTextFieldSize];
     for (qsizetype at = 0; at < records.size(); at += kRecordSize) {
         const char *r = records.data() + at;
         out += u"  {\"name\": ";
@@ -296,14 +288,11 @@ QByteArray exportJson(QByteArrayView records, const CodePage &page) {
         out += u", \"filename\": ";
         appendString(out, page.decode(textFieldBytes(r, kFilenameField), text));
         out += u", \"textid\": ";
-        out += decimal(decodeTextid(r + kTextidField.offset), digits);
+        out += QString::number(decodeTextid(r + kTextidField.offset));
         out += at + kRecordSize == records.size() ? u"}\n" : u"},\n";
-        if (out.size() > (1 << 18))
-            flush();
     }
     out += u"]\n";
-    flush();
-    return bytes;
+    return out.toUtf8();
 }
 
 void importJson(QStringView text, const CodePage &page, const QString &source,

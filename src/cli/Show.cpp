@@ -4,7 +4,6 @@
 #include "Messages.h"
 
 #include "format/Record.h"
-#include "platform/Process.h"
 
 #include <QString>
 
@@ -20,10 +19,7 @@ namespace {
 class Lines {
 public:
     // Room for about `size` bytes, which costs nothing until it is written.
-    explicit Lines(qsizetype size) {
-        m_bytes.resize(size);
-        preferLargePages(m_bytes.data(), size);
-    }
+    explicit Lines(qsizetype size) { m_bytes.resize(size); }
     char *room(qsizetype size) {
         if (m_used + size > m_bytes.size())
             m_bytes.resize(std::max(2 * m_bytes.size(), m_used + size));

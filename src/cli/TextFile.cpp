@@ -6,7 +6,6 @@
 #include "format/Record.h"
 #include "platform/FileIO.h"
 #include "platform/Paths.h"
-#include "platform/Process.h"
 #include "platform/SysUtils.h"
 
 #include <QList>
@@ -264,19 +263,10 @@ Evidence weigh(QByteArrayView bytes, const CodePage &page) {
     return evidence;
 }
 
-// The text in UTF-16, in memory advised as large pages before it is written.
-QString decodeLarge(QByteArrayView bytes, QStringDecoder decoder) {
-    QString text;
-    text.resize(decoder.requiredSpace(bytes.size()));
-    preferLargePages(text.data(), text.size() * qint64(sizeof(QChar)));
-    text.truncate(decoder.appendToBuffer(text.data(), bytes) - text.constData());
-    return text;
-}
-
 // Text already known to be valid UTF-8.
 QString decodeUtf8(QByteArrayView bytes) {
-    return decodeLarge(
-        bytes, QStringDecoder(QStringDecoder::Utf8, QStringDecoder::Flag::ConvertInitialBom));
+    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::ConvertInitialBom);
+    return decoder.decode(bytes);
 }
 
 QString decodeUtf8Strictly(QByteArrayView bytes, const QString &source) {
@@ -311,9 +301,9 @@ QString decodeUtf16(QByteArrayView bytes, bool little, const QString &source) {
             read[i] = unit(i);
         refuse(source, lineAt(read, bad), Loaddef::tr("not valid UTF-16"));
     }
-    return decodeLarge(
-        bytes, QStringDecoder(little ? QStringConverter::Utf16LE : QStringConverter::Utf16BE,
-                              QStringConverter::Flag::ConvertInitialBom));
+    QStringDecoder decoder(little ? QStringConverter::Utf16LE : QStringConverter::Utf16BE,
+                           QStringConverter::Flag::ConvertInitialBom);
+    return decoder.decode(bytes);
 }
 
 QString decodeCodePage(QByteArrayView bytes, const CodePage &page, const QString &source) {
@@ -342,7 +332,6 @@ QByteArray readText(const QString &path, const QString &source) {
     for (qsizetype room = regular ? qsizetype(st.st_size) + 1 : 1 << 16;;
          room = std::min<qsizetype>(2 * room, 64 << 20)) {
         bytes.resize(size + room);
-        preferLargePages(bytes.data() + size, room);
         const qint64 got = readFully(fd, bytes.data() + size, room);
         size += got;
         if (size > kMaxTextSize)
