@@ -1,7 +1,9 @@
 // Prints how soon the pictures of an opened load.def can be shown: the search of a folder tree of
-// 10,000 files after Open, the first tooltip asked for right after Open, and hovering over each
-// row of a 1,000-row list whose every row has a picture. Bounds are checked against processor
-// time, as in bench_view: on a machine others share, the clock counts their work too.
+// 10,000 files after Open, the first tooltip asked for right after Open, hovering over each row
+// of a 1,000-row list whose every row has a picture, and the longest the window's event loop
+// waits while the pointer goes over 20 rows of 4096 x 4096 pictures, which are read meanwhile.
+// Bounds are checked against processor time, as in bench_view: on a machine others share, the clock
+// counts their work too.
 #include "BenchFiles.h"
 #include "EditorWindows.h"
 #include "MissionModel.h"
@@ -47,6 +49,26 @@ QByteArray picture(int seed) {
     return tga;
 }
 
+// A 4096 x 4096 picture, RLE-compressed in runs of 128 pixels whose colour changes run by run.
+QByteArray hugePicture(int seed) {
+    constexpr int side = 4096;
+    QByteArray tga(18, '\0');
+    tga[2] = 10;
+    tga[12] = char(side & 0xFF);
+    tga[13] = char(side >> 8);
+    tga[14] = char(side & 0xFF);
+    tga[15] = char(side >> 8);
+    tga[16] = 24;
+    tga.reserve(18 + side * side / 128 * 4);
+    for (int run = 0; run < side * side / 128; ++run) {
+        tga += char(0x80 | 127);
+        tga += char((run / 32 + seed) & 0xFF);
+        tga += char((run / 1024) & 0xFF);
+        tga += char((run * 7 + seed * 31) & 0xFF);
+    }
+    return tga;
+}
+
 bool write(const QString &path, const QByteArray &bytes) {
     QFile file(path);
     return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
@@ -85,6 +107,15 @@ QString hover(TfrmMain &f, int row) {
     QHelpEvent event(QEvent::ToolTip, at, viewport->mapToGlobal(at));
     QApplication::sendEvent(viewport, &event);
     return QToolTip::text();
+}
+
+// Whether every row's tooltip holds its picture, as the model gives it (asking does not start
+// a read: only a hover does).
+bool allRead(TfrmMain &f, int rows) {
+    for (int row = 0; row < rows; ++row)
+        if (!f.missions->index(row, 1).data(Qt::ToolTipRole).toString().contains(u"<img"))
+            return false;
+    return true;
 }
 
 double seconds(const QElapsedTimer &timer) {
@@ -172,7 +203,7 @@ int main(int argc, char *argv[]) {
                     double(longestGap) / 1000.0);
     }
 
-    // Every row hovered: the first time each picture is read, scaled and made a PNG; the next
+    // Every row hovered: the first time each picture's read starts in the background, the next
     // time its tooltip is kept.
     for (const char *pass : {"first", "again"}) {
         QList<double> times;
@@ -181,8 +212,11 @@ int main(int argc, char *argv[]) {
             QElapsedTimer timer;
             timer.start();
             const double start = threadSeconds();
-            if (!hover(f, row).contains(QStringLiteral("<img"))) {
-                std::fprintf(stderr, "row %d has no picture\n", row);
+            const QString tip = hover(f, row);
+            const bool first = pass[0] == 'f';
+            if (!tip.contains(QStringLiteral("<img")) &&
+                (!first || tip != QStringLiteral("Reading the picture…"))) {
+                std::fprintf(stderr, "row %d has no picture: %s\n", row, qPrintable(tip));
                 return 1;
             }
             times.append(threadSeconds() - start);
@@ -197,6 +231,71 @@ int main(int argc, char *argv[]) {
                     "%.4f s, %.4f s; bound %.3f s)%s\n",
                     kRows, pass, times[times.size() / 2], times.back(), clock[clock.size() / 2],
                     clock.back(), bound, late ? "  OVER" : "");
+        QElapsedTimer reading;
+        reading.start();
+        while (!allRead(f, kRows)) {
+            if (reading.elapsed() > 120000) {
+                std::fprintf(stderr, "the pictures were not read within two minutes\n");
+                return 1;
+            }
+            QApplication::processEvents(QEventLoop::WaitForMoreEvents, 100);
+        }
+    }
+
+    // The pointer goes down 20 rows of 4096 x 4096 pictures, a row every 50 ms, and rests on the
+    // last until every picture is read: the window's event loop must never wait long meanwhile.
+    {
+        constexpr int kHuge = 20;
+        QTemporaryDir hugeDir;
+        const QDir huge(hugeDir.path());
+        qle::MissionList rows;
+        for (int i = 0; i < kHuge; ++i) {
+            const QString name = QStringLiteral("huge_%1.tga").arg(i);
+            rows.append(
+                qle::MissionRow(QStringLiteral("mission_%1").arg(i), name, QString::number(i)));
+            if (!write(huge.filePath(name), hugePicture(i)))
+                return 1;
+        }
+        if (!write(huge.filePath(QStringLiteral("load.def")), qle::encodeMissions(rows)))
+            return 1;
+        f.defOpen(huge.filePath(QStringLiteral("load.def")));
+        while (f.pictures->searching())
+            QApplication::processEvents(QEventLoop::WaitForMoreEvents, 100);
+
+        QElapsedTimer since;
+        qint64 longestGap = 0;
+        QTimer tick;
+        tick.setInterval(1);
+        QObject::connect(&tick, &QTimer::timeout,
+                         [&] { longestGap = std::max(longestGap, since.restart()); });
+        int next = 0;
+        QTimer move;
+        move.setInterval(50);
+        QObject::connect(&move, &QTimer::timeout, [&] {
+            if (next < kHuge)
+                hover(f, next++);
+        });
+        QElapsedTimer timer;
+        timer.start();
+        since.start();
+        tick.start();
+        move.start();
+        while (next < kHuge || !allRead(f, kHuge)) {
+            if (timer.elapsed() > 300000) {
+                std::fprintf(stderr, "the 4096 x 4096 pictures were not read in five minutes\n");
+                return 1;
+            }
+            QApplication::processEvents(QEventLoop::WaitForMoreEvents);
+        }
+        tick.stop();
+        move.stop();
+        const double bound = 0.050;
+        const double longest = double(longestGap) / 1000.0;
+        const bool late = longest > bound;
+        over = over || late;
+        std::printf("  hovering over %d rows of 4096 x 4096 RLE pictures, all read in %.2f s: "
+                    "the window waited at most %.4f s (bound %.3f s)%s\n",
+                    kHuge, seconds(timer), longest, bound, late ? "  OVER" : "");
     }
     return over ? 1 : 0;
 }

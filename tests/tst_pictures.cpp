@@ -83,14 +83,16 @@ QString TestPictures::hover(int row) {
 }
 
 QString TestPictures::hoverRead(int row) {
-    const QString reading = QStringLiteral("Reading the picture…");
     const QString first = hover(row);
-    if (first != reading && first != QStringLiteral("Odczytywanie obrazka…"))
+    if (first != QStringLiteral("Reading the picture…") &&
+        first != QStringLiteral("Odczytywanie obrazka…"))
         return first;
-    // Shown again by itself once the picture is read, the pointer still over the row.
-    if (!QTest::qWaitFor([&] { return QToolTip::isVisible() && QToolTip::text() != first; }, 20000))
+    // The cell's own text changes once the picture is read (that the tooltip then shows again
+    // by itself is tooltipWaitsForThePicture's); on a slow machine a tooltip may expire first.
+    const QModelIndex cell = m_w->frmMain.missions->index(row, 1);
+    if (!QTest::qWaitFor([&] { return cell.data(Qt::ToolTipRole).toString() != first; }, 20000))
         return first;
-    return QToolTip::text();
+    return hover(row);
 }
 
 QString TestPictures::description(int row) {

@@ -85,13 +85,12 @@ PictureTips::Reading PictureTips::readPicture(const QString &path,
 }
 
 PictureTips::PictureTips(QObject *parent)
-    : QObject(parent), m_readings(kKeptCharacters), m_texts(kKeptCharacters) {
-    m_reads.setMaxThreadCount(kReadsAtOnce);
-}
+    : QObject(parent), m_readings(kKeptCharacters), m_texts(kKeptCharacters) {}
 
 PictureTips::~PictureTips() {
     stopWork();
-    // What still runs holds nothing of this object; the pools wait for it as they go.
+    // What still runs holds nothing of this object, and a search stops at its next entry.
+    waitForBackground(this);
 }
 
 void PictureTips::setSearchHook(std::function<void()> hook) {
@@ -134,6 +133,7 @@ void PictureTips::stopWork() {
         delete reading;
     }
     m_reading.clear();
+    m_waitingReads.clear();
 }
 
 void PictureTips::startSearch() {
@@ -159,7 +159,7 @@ void PictureTips::startSearch() {
         m_texts.clear();
         emit ready();
     });
-    watcher->setFuture(inBackground(m_searches, [stop, folders = m_folders, hook = searchHook()] {
+    watcher->setFuture(inBackground(this, [stop, folders = m_folders, hook = searchHook()] {
         if (hook)
             hook();
         return qle::PictureIndex::build(folders, stop.get());
@@ -169,24 +169,34 @@ void PictureTips::startSearch() {
 void PictureTips::startReading(const QString &path) {
     if (m_reading.contains(path))
         return;
-    auto *watcher = new QFutureWatcher<Reading>(this);
-    m_reading.insert(path, watcher);
-    connect(watcher, &QFutureWatcherBase::finished, this, [this, watcher, path] {
-        // A read started before the search now current is no longer in the list, and deleted.
-        if (m_reading.value(path) != watcher)
-            return;
-        m_reading.remove(path);
-        watcher->deleteLater();
-        if (watcher->future().resultCount() == 0)
-            return;
-        auto *reading = new Reading(watcher->future().takeResult());
-        m_readings.insert(path, reading, std::max<qsizetype>(1, reading->image.size()));
-        m_texts.clear();
-        emit ready();
-    });
+    m_waitingReads.removeOne(path);
     // The picture last asked for is read first: the pointer is over it now.
-    watcher->setFuture(inBackground(
-        m_reads, [path, hook = readHook()] { return readPicture(path, hook); }, ++m_readOrder));
+    m_waitingReads.append(path);
+    startWaitingReads();
+}
+
+void PictureTips::startWaitingReads() {
+    while (m_reading.size() < kReadsAtOnce && !m_waitingReads.isEmpty()) {
+        const QString path = m_waitingReads.takeLast();
+        auto *watcher = new QFutureWatcher<Reading>(this);
+        m_reading.insert(path, watcher);
+        connect(watcher, &QFutureWatcherBase::finished, this, [this, watcher, path] {
+            // A read started before the search now current is no longer listed, and deleted.
+            if (m_reading.value(path) != watcher)
+                return;
+            m_reading.remove(path);
+            watcher->deleteLater();
+            startWaitingReads();
+            if (watcher->future().resultCount() == 0)
+                return;
+            auto *reading = new Reading(watcher->future().takeResult());
+            m_readings.insert(path, reading, std::max<qsizetype>(1, reading->image.size()));
+            m_texts.clear();
+            emit ready();
+        });
+        watcher->setFuture(
+            inBackground(this, [path, hook = readHook()] { return readPicture(path, hook); }));
+    }
 }
 
 void PictureTips::forgetTexts() {

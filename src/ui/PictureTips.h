@@ -8,7 +8,6 @@
 #include <QHash>
 #include <QObject>
 #include <QStringList>
-#include <QThreadPool>
 
 #include <atomic>
 #include <functional>
@@ -77,18 +76,17 @@ private:
     void startSearch();
     void stopWork();
     void startReading(const QString &path);
+    // Starts the reads waiting, as many as may run at once, the one last asked for first.
+    void startWaitingReads();
 
     qle::PictureFolders m_folders;
     qle::PictureIndex m_index;
-    // Searches and reads in threads of their own; a few reads at a time, the latest asked first.
-    QThreadPool m_searches;
-    QThreadPool m_reads;
     // The search under way, if any: only its result is taken.
     QFutureWatcher<qle::PictureIndex> *m_search = nullptr;
     std::shared_ptr<std::atomic<bool>> m_stopSearch;
-    // The reads under way for the current search, by absolute path.
+    // The reads under way for the current search, by absolute path, and those waiting their turn.
     QHash<QString, QFutureWatcher<Reading> *> m_reading;
-    int m_readOrder = 0;
+    QStringList m_waitingReads;
     QCache<QString, Reading> m_readings;
     QCache<QString, Texts> m_texts;
 };
