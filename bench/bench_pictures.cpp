@@ -118,6 +118,31 @@ bool allRead(TfrmMain &f, int rows) {
     return true;
 }
 
+// The longest wait of a timer that should fire every millisecond: whether anything blocked the
+// window's event loop.
+class LoopWatch {
+public:
+    LoopWatch() {
+        m_tick.setInterval(1);
+        QObject::connect(&m_tick, &QTimer::timeout,
+                         [this] { m_longest = std::max(m_longest, m_since.restart()); });
+    }
+    void start() {
+        m_since.start();
+        m_tick.start();
+    }
+    // In seconds.
+    double stop() {
+        m_tick.stop();
+        return double(m_longest) / 1000.0;
+    }
+
+private:
+    QElapsedTimer m_since;
+    qint64 m_longest = 0;
+    QTimer m_tick;
+};
+
 double seconds(const QElapsedTimer &timer) {
     return double(timer.nsecsElapsed()) / 1e9;
 }
@@ -164,26 +189,23 @@ int main(int argc, char *argv[]) {
                     late ? "  OVER" : "");
     }
     for (int round = 0; round < 3; ++round) {
-        // The window's event loop goes on during the search: the longest wait of a timer that
-        // should fire every millisecond shows whether anything blocked it.
-        QElapsedTimer since;
-        qint64 longestGap = 0;
-        QTimer tick;
-        tick.setInterval(1);
-        QObject::connect(&tick, &QTimer::timeout,
-                         [&] { longestGap = std::max(longestGap, since.restart()); });
+        // The window's event loop goes on during the search.
+        LoopWatch loop;
         QElapsedTimer timer;
         double searched = 0;
         const QMetaObject::Connection done =
-            QObject::connect(f.pictures, &PictureTips::ready, [&] { searched = seconds(timer); });
+            // The first `ready` is the search's; the next ones are pictures read.
+            QObject::connect(f.pictures, &PictureTips::ready, [&] {
+                if (searched == 0)
+                    searched = seconds(timer);
+            });
         timer.start();
         f.defOpen(game.filePath(QStringLiteral("load.def")));
         const double opened = seconds(timer);
         // Hovered at once: the tooltip says it is looking, then shows the picture.
         QToolTip::hideText();
         const QString first = hover(f, 0);
-        since.start();
-        tick.start();
+        loop.start();
         while (!QToolTip::text().contains(QStringLiteral("<img"))) {
             if (timer.elapsed() > 60000) {
                 std::fprintf(stderr, "no picture in the tooltip after a minute\n");
@@ -191,7 +213,7 @@ int main(int argc, char *argv[]) {
             }
             QApplication::processEvents(QEventLoop::WaitForMoreEvents);
         }
-        tick.stop();
+        const double waited = loop.stop();
         QObject::disconnect(done);
         const double shown = seconds(timer) - opened;
         std::printf("  Open (%d rows, read and shown)                %8.4f s\n"
@@ -199,8 +221,7 @@ int main(int argc, char *argv[]) {
                     "  first tooltip, hovered right after Open       %8.4f s on the clock ("
                     "first it said \"%s\")\n"
                     "  longest the window waited meanwhile           %8.4f s\n",
-                    kRows, opened, kFiles, searched, shown, qPrintable(first),
-                    double(longestGap) / 1000.0);
+                    kRows, opened, kFiles, searched, shown, qPrintable(first), waited);
     }
 
     // Every row hovered: the first time each picture's read starts in the background, the next
@@ -262,12 +283,7 @@ int main(int argc, char *argv[]) {
         while (f.pictures->searching())
             QApplication::processEvents(QEventLoop::WaitForMoreEvents, 100);
 
-        QElapsedTimer since;
-        qint64 longestGap = 0;
-        QTimer tick;
-        tick.setInterval(1);
-        QObject::connect(&tick, &QTimer::timeout,
-                         [&] { longestGap = std::max(longestGap, since.restart()); });
+        LoopWatch loop;
         int next = 0;
         QTimer move;
         move.setInterval(50);
@@ -277,8 +293,7 @@ int main(int argc, char *argv[]) {
         });
         QElapsedTimer timer;
         timer.start();
-        since.start();
-        tick.start();
+        loop.start();
         move.start();
         while (next < kHuge || !allRead(f, kHuge)) {
             if (timer.elapsed() > 300000) {
@@ -287,10 +302,9 @@ int main(int argc, char *argv[]) {
             }
             QApplication::processEvents(QEventLoop::WaitForMoreEvents);
         }
-        tick.stop();
+        const double longest = loop.stop();
         move.stop();
         const double bound = 0.050;
-        const double longest = double(longestGap) / 1000.0;
         const bool late = longest > bound;
         over = over || late;
         std::printf("  hovering over %d rows of 4096 x 4096 RLE pictures, all read in %.2f s: "
