@@ -8,6 +8,7 @@
 
 #include <QHelpEvent>
 #include <QImage>
+#include <QProcess>
 #include <QProxyStyle>
 #include <QRegularExpression>
 #include <QSemaphore>
@@ -36,6 +37,8 @@ private slots:
     void tooltipWaitsForThePicture();
     void descriptionFromTheHeader_data();
     void descriptionFromTheHeader();
+    void sameWordsAsLoaddef_data();
+    void sameWordsAsLoaddef();
     void searchesBackToBack_data();
     void searchesBackToBack();
 
@@ -288,6 +291,40 @@ void TestPictures::descriptionFromTheHeader() {
     open(path("load.def"));
     QTRY_VERIFY(!m_w->frmMain.pictures->searching());
     QCOMPARE(description(0), said);
+}
+
+// The tooltip and `loaddef check --pictures` say the same of a picture, from one place: the
+// tooltip as a sentence of its own.
+void TestPictures::sameWordsAsLoaddef_data() {
+    QTest::addColumn<QByteArray>("name");
+    QTest::newRow("other letter case") << QByteArray("LODZ.tga");
+    QTest::newRow("twice") << QByteArray("twice.tga");
+    QTest::newRow("missing") << QByteArray("none.tga");
+    QTest::newRow("truncated") << QByteArray("cut.tga");
+    QTest::newRow("not a TGA") << QByteArray("notes.tga");
+}
+
+void TestPictures::sameWordsAsLoaddef() {
+    QFETCH(QByteArray, name);
+    openGame(record("m1", name, 1));
+    const QString tip = hoverRead(0);
+    QProcess loaddef;
+    const QStringList arguments{QStringLiteral("check"), QStringLiteral("--pictures"),
+                                path("load.def")};
+#ifdef Q_OS_WIN
+    // Beside the tests, where the Windows build puts every program.
+    loaddef.start(QDir(QCoreApplication::applicationDirPath()).filePath("loaddef.exe"), arguments);
+#else
+    loaddef.start(QStringLiteral(LOADDEF_PATH), arguments);
+#endif
+    QVERIFY(loaddef.waitForFinished(60000));
+    const QString said = QString::fromUtf8(loaddef.readAllStandardOutput()).trimmed();
+    const QString prefix = QStringLiteral("%1: record 1, filename '%2': ")
+                               .arg(shown("load.def"), QString::fromLatin1(name));
+    QVERIFY2(said.startsWith(prefix), qPrintable(said));
+    QString finding = said.mid(prefix.size());
+    finding[0] = finding[0].toUpper();
+    QCOMPARE(tip, finding);
 }
 
 // Searches and reads that end while others start: only what belongs to the search now current
