@@ -271,12 +271,7 @@ void TestPictureFiles::loaddefCheck() {
 
     QProcess loaddef;
     loaddef.setWorkingDirectory(dir.path());
-#ifdef Q_OS_WIN
-    // Beside the tests, where the Windows build puts every program.
-    loaddef.start(QDir(QCoreApplication::applicationDirPath()).filePath("loaddef.exe"), arguments);
-#else
-    loaddef.start(QStringLiteral(LOADDEF_PATH), arguments);
-#endif
+    loaddef.start(testfiles::loaddefProgram(), arguments);
     QVERIFY(loaddef.waitForFinished(60000));
     QCOMPARE(QString::fromUtf8(loaddef.readAllStandardError()), err);
     // Paths in the findings are shown with the system's separators.

@@ -311,12 +311,7 @@ void TestPictures::sameWordsAsLoaddef() {
     QProcess loaddef;
     const QStringList arguments{QStringLiteral("check"), QStringLiteral("--pictures"),
                                 path("load.def")};
-#ifdef Q_OS_WIN
-    // Beside the tests, where the Windows build puts every program.
-    loaddef.start(QDir(QCoreApplication::applicationDirPath()).filePath("loaddef.exe"), arguments);
-#else
-    loaddef.start(QStringLiteral(LOADDEF_PATH), arguments);
-#endif
+    loaddef.start(testfiles::loaddefProgram(), arguments);
     QVERIFY(loaddef.waitForFinished(60000));
     const QString said = QString::fromUtf8(loaddef.readAllStandardOutput()).trimmed();
     const QString prefix = QStringLiteral("%1: record 1, filename '%2': ")
