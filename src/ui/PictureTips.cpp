@@ -121,7 +121,8 @@ bool PictureTips::searching() const {
 
 void PictureTips::stopWork() {
     // A watcher deleted takes with it whatever its future had already posted to it; the work
-    // itself ends on its own (a search at its next folder entry, a read not yet begun at once).
+    // itself ends on its own: a search at its next folder entry, a read whose thread has not
+    // begun yet at once, one under way when it is done (its picture is then dropped).
     if (m_search) {
         m_stopSearch->store(true);
         m_search->future().cancel();
