@@ -40,12 +40,7 @@ struct Run {
 Run runLoaddef(const QString &folder, const QStringList &arguments) {
     QProcess loaddef;
     loaddef.setWorkingDirectory(folder);
-#ifdef Q_OS_WIN
-    // Beside the tests, where the Windows build puts every program.
-    loaddef.start(QDir(QCoreApplication::applicationDirPath()).filePath("loaddef.exe"), arguments);
-#else
-    loaddef.start(QStringLiteral(LOADDEF_PATH), arguments);
-#endif
+    loaddef.start(testfiles::loaddefProgram(), arguments);
     if (!loaddef.waitForFinished(60000))
         return {};
     return {loaddef.exitCode(),
@@ -280,7 +275,6 @@ void TestPictureFiles::findsByName_data() {
     QTest::addColumn<QStringList>("files");
     QTest::addColumn<QString>("name");
     QTest::addColumn<PictureMatch::Kind>("kind");
-    // The paths found, or for a missing picture the folders of its name.
     QTest::addColumn<QStringList>("found");
     const QString lodz = QStringLiteral("LODZ.tga");
     // clang-format off
@@ -291,7 +285,7 @@ void TestPictureFiles::findsByName_data() {
     QTest::newRow("twice")               << QStringList{"a/LODZ.tga", "b/lodz.tga"} << lodz << PictureMatch::Twice  << QStringList{"a/LODZ.tga", "b/lodz.tga"};
     QTest::newRow("three times")         << QStringList{"LODZ.tga", "a/LODZ.tga", "b/c/LODZ.TGA"} << lodz << PictureMatch::Twice << QStringList{"LODZ.tga", "a/LODZ.tga", "b/c/LODZ.TGA"};
     QTest::newRow("missing")             << QStringList{"LODZ.tg", "LODZ.tga.bak"} << lodz << PictureMatch::Missing << QStringList{};
-    QTest::newRow("a folder of the name") << QStringList{"LODZ.tga/inside.tga"}  << lodz << PictureMatch::Missing   << QStringList{"LODZ.tga"};
+    QTest::newRow("a folder of the name") << QStringList{"LODZ.tga/inside.tga"}  << lodz << PictureMatch::Folder    << QStringList{"LODZ.tga"};
     QTest::newRow("at the depth")        << QStringList{"1/2/3/4/LODZ.tga"}      << lodz << PictureMatch::Found     << QStringList{"1/2/3/4/LODZ.tga"};
     QTest::newRow("beyond the depth")    << QStringList{"1/2/3/4/5/LODZ.tga"}    << lodz << PictureMatch::Missing   << QStringList{};
     QTest::newRow("name with a folder")  << QStringList{"maps/LODZ.tga", "old/LODZ.tga"} << u"maps\\LODZ.tga"_qs << PictureMatch::Found << QStringList{"maps/LODZ.tga"};
@@ -346,10 +340,11 @@ static QString checkLine(const QString &name, PictureMatch::Kind kind, const QSt
         finding = QStringLiteral("found %1 times: %2")
                       .arg(QString::number(found.size()), found.join(QStringLiteral(", ")));
         break;
+    case PictureMatch::Folder:
+        finding = QStringLiteral("found only as a folder: %1").arg(found.front());
+        break;
     case PictureMatch::Missing:
-        finding = found.isEmpty()
-                      ? QStringLiteral("picture not found")
-                      : QStringLiteral("found only as a folder: %1").arg(found.front());
+        finding = QStringLiteral("picture not found");
         break;
     }
     return QStringLiteral("load.def: record 1, filename '%1': %2\n").arg(name, finding);
@@ -376,7 +371,7 @@ void TestPictureFiles::findsByName() {
     QStringList shown;
     for (const QString &path : match.paths)
         shown.append(QDir::fromNativeSeparators(index.shownPath(path)));
-    QCOMPARE(shown, kind == PictureMatch::Missing ? QStringList{} : found);
+    QCOMPARE(shown, found);
     QCOMPARE(match.kind, kind);
 
     if (name.isEmpty())
