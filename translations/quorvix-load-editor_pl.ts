@@ -109,6 +109,14 @@
         <source>%1, RLE-compressed</source>
         <translation>%1, kompresja RLE</translation>
     </message>
+    <message>
+        <source>found only as a folder: %1</source>
+        <translation>znaleziono tylko jako folder: %1</translation>
+    </message>
+    <message>
+        <source>found only as folders: %1</source>
+        <translation>znaleziono tylko jako foldery: %1</translation>
+    </message>
 </context>
 <context>
     <name>PictureTips</name>
