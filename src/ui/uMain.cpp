@@ -102,6 +102,8 @@ TfrmMain::TfrmMain(QWidget *parent)
     setWindowTitle(QStringLiteral("Quorvix Load Editor v1.0 by Telgrin"));
     setFont(pixelFont(QStringLiteral("Tahoma"), 11));
     setWindowIcon(QIcon(QStringLiteral(":/icons/quorvix-load-editor.svg")));
+    // Whatever program makes the window (the editor, a test, the screenshot tool).
+    keepSystemToolTipColours();
 
     auto *client = new QWidget(this);
     client->setObjectName(QStringLiteral("client"));
