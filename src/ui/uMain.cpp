@@ -266,7 +266,11 @@ void TfrmMain::addKeys() {
     undoAction->setObjectName(QStringLiteral("undoAction"));
     redoAction->setObjectName(QStringLiteral("redoAction"));
     undoAction->setShortcuts(QKeySequence::Undo);
-    redoAction->setShortcuts(QKeySequence::Redo);
+    // Windows' Ctrl+Y redoes everywhere: the game's modders come to the editor from Windows.
+    QList<QKeySequence> redoKeys = QKeySequence::keyBindings(QKeySequence::Redo);
+    if (const QKeySequence windowsRedo(Qt::CTRL | Qt::Key_Y); !redoKeys.contains(windowsRedo))
+        redoKeys.append(windowsRedo);
+    redoAction->setShortcuts(redoKeys);
     for (QAction *action : {undoAction, redoAction}) {
         action->disconnect(undoStack);
         addAction(action);
