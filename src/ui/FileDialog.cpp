@@ -5,10 +5,12 @@
 #include <QCoreApplication>
 #include <QDialogButtonBox>
 #include <QFileSystemModel>
+#include <QHeaderView>
 #include <QIdentityProxyModel>
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPushButton>
+#include <QTreeView>
 #include <QWindow>
 
 namespace {
@@ -53,6 +55,15 @@ bool FileDialog::showsWidgets() const {
 
 void FileDialog::fitWidgets() {
     setProxyModel(new LocaleColumns(this));
+    // Qt gives the size, kind and date columns the widths of English samples ("128.88 GB",
+    // "mp3Folder"), which a Polish size, kind or date outgrows; they take the width of what they
+    // show instead, in any language, and the names what is left.
+    if (auto *details = findChild<QTreeView *>()) {
+        QHeaderView *header = details->header();
+        header->setSectionResizeMode(0, QHeaderView::Stretch);
+        for (int column = 1; column < header->count(); ++column)
+            header->setSectionResizeMode(column, QHeaderView::ResizeToContents);
+    }
     m_name = findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
     // Qt decides first whether the name box holds something it can accept; this comes after it
     // and also counts a file the filter hides.
