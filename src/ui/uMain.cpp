@@ -129,7 +129,6 @@ TfrmMain::TfrmMain(QWidget *parent)
     lvMain->verticalHeader()->hide();
     // Fixed row heights keep a million rows free of any per-row layout work.
     lvMain->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
-    lvMain->verticalHeader()->setDefaultSectionSize(QFontMetrics(lvMain->font()).height() + 4);
     QHeaderView *header = lvMain->horizontalHeader();
     header->setSectionsClickable(false);
     header->setHighlightSections(false);
