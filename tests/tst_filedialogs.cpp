@@ -306,24 +306,33 @@ void TestFileDialogs::detailColumnsShowWholeTexts() {
                     !cell(QStringLiteral("sub"), 2).data().toString().isEmpty());
         QStyleOptionViewItem option;
         option.initFrom(details->viewport());
-        for (const char *name : {"load.def", "sub"}) {
-            for (int column = 1; column < details->header()->count(); ++column) {
-                const QModelIndex index = cell(QString::fromLatin1(name), column);
-                if (index.data().toString().isEmpty())
-                    continue;
-                ++seen;
-                // The width the list's own delegate needs to draw the text without cutting it.
-                if (details->itemDelegateForIndex(index)->sizeHint(option, index).width() >
-                    details->columnWidth(column))
-                    cut.append(index.data().toString());
+        const auto cutTexts = [&] {
+            QStringList found;
+            seen = 0;
+            for (const char *name : {"load.def", "sub"}) {
+                for (int column = 1; column < details->header()->count(); ++column) {
+                    const QModelIndex index = cell(QString::fromLatin1(name), column);
+                    if (index.data().toString().isEmpty())
+                        continue;
+                    ++seen;
+                    // The width the list's own delegate needs to draw the text without cutting
+                    // it.
+                    if (details->itemDelegateForIndex(index)->sizeHint(option, index).width() >
+                        details->columnWidth(column))
+                        found.append(index.data().toString());
+                }
             }
-        }
+            return found;
+        };
+        // On Windows the shell names the kinds after the list shows.
+        QTRY_VERIFY2((cut = cutTexts()).isEmpty(),
+                     qPrintable(QStringLiteral("cut: ") + cut.join(QStringLiteral(", "))));
     });
     poll->start();
     w.frmMain.Otwrz1->trigger();
     // The file's size, kind and date, the folder's kind and date.
     QCOMPARE(seen, 5);
-    QVERIFY2(cut.isEmpty(), qPrintable(QStringLiteral("cut: ") + cut.join(QStringLiteral(", "))));
+    QVERIFY(cut.isEmpty());
 }
 
 QTEST_MAIN(TestFileDialogs)

@@ -9,6 +9,7 @@
 #include "missionlist/MissionList.h"
 
 #include <QApplication>
+#include <QFontDatabase>
 #include <QFontInfo>
 #include <QImage>
 #include <QPainter>
@@ -108,6 +109,9 @@ const std::pair<Qt::Edge, const char *> kSides[] = {{Qt::LeftEdge, "left"},
 
 void TestScaling::initTestCase() {
     registerInterfaceFonts();
+    // Windows has its own Tahoma; Wine's, where the tests run under Wine.
+    if (qEnvironmentVariableIsSet("LOADEDIT_TEST_TAHOMA"))
+        QFontDatabase::addApplicationFont(qEnvironmentVariable("LOADEDIT_TEST_TAHOMA"));
 }
 
 void TestScaling::listFrameDrawnOnEverySide_data() {

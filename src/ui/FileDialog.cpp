@@ -10,6 +10,7 @@
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPushButton>
+#include <QTimer>
 #include <QTreeView>
 #include <QWindow>
 
@@ -63,6 +64,17 @@ void FileDialog::fitWidgets() {
         header->setSectionResizeMode(0, QHeaderView::Stretch);
         for (int column = 1; column < header->count(); ++column)
             header->setSectionResizeMode(column, QHeaderView::ResizeToContents);
+        // The header measures again as rows come, not as texts change, which on Windows come
+        // later (the shell names the kinds): then once for each burst of changes.
+        auto *measure = new QTimer(this);
+        measure->setSingleShot(true);
+        measure->setInterval(0);
+        connect(measure, &QTimer::timeout, details, [details] {
+            for (int column = 1; column < details->header()->count(); ++column)
+                details->resizeColumnToContents(column);
+        });
+        connect(details->model(), &QAbstractItemModel::dataChanged, measure,
+                qOverload<>(&QTimer::start));
     }
     m_name = findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
     // Qt decides first whether the name box holds something it can accept; this comes after it
