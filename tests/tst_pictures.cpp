@@ -13,9 +13,38 @@
 #include <QRegularExpression>
 #include <QSemaphore>
 
+#include <algorithm>
+#include <cmath>
+#include <map>
+
 using namespace editortest;
 
 namespace {
+
+// Relative luminance, as contrast ratios for text are reckoned.
+double luminance(QRgb colour) {
+    const auto linear = [](int channel) {
+        const double c = channel / 255.0;
+        return c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
+    };
+    return 0.2126 * linear(qRed(colour)) + 0.7152 * linear(qGreen(colour)) +
+           0.0722 * linear(qBlue(colour));
+}
+
+double contrast(QRgb a, QRgb b) {
+    const double first = luminance(a);
+    const double second = luminance(b);
+    return (std::max(first, second) + 0.05) / (std::min(first, second) + 0.05);
+}
+
+// The tooltip window shown, or null.
+QLabel *shownTip() {
+    for (QWidget *w : QApplication::topLevelWidgets())
+        if (auto *tip = qobject_cast<QLabel *>(w);
+            tip && tip->windowType() == Qt::ToolTip && tip->isVisible())
+            return tip;
+    return nullptr;
+}
 
 // A 512 x 300 picture of one colour, RLE-compressed: small on disk, scaled in the tooltip.
 QByteArray largePicture() {
@@ -41,6 +70,8 @@ private slots:
     void sameWordsAsLoaddef();
     void searchesBackToBack_data();
     void searchesBackToBack();
+    void tooltipsReadable_data();
+    void tooltipsReadable();
 
 private:
     // The game folder: load.def and its pictures.
@@ -435,6 +466,64 @@ void TestPictures::searchesBackToBack() {
             QVERIFY2(hoverRead(1).contains(QStringLiteral("3 × 2 pixels")),
                      qPrintable(hoverRead(1)));
     }
+}
+
+void TestPictures::tooltipsReadable_data() {
+    QTest::addColumn<QByteArray>("name");
+    QTest::addColumn<bool>("ofPath");
+    // A picture's tooltip is rich text; the others are plain.
+    QTest::newRow("a picture") << QByteArray("BIG.tga") << false;
+    QTest::newRow("no picture") << QByteArray("none.tga") << false;
+    QTest::newRow("the file's path") << QByteArray("none.tga") << true;
+}
+
+// Every tooltip, a picture's too, has its text drawn in a colour that reads on the tooltip's
+// background as the platform's style draws it: at least 4.5:1, what small text needs.
+void TestPictures::tooltipsReadable() {
+    QFETCH(QByteArray, name);
+    QFETCH(bool, ofPath);
+    TfrmMain &f = m_w->frmMain;
+    openGame(record("m1", name, 1));
+    if (ofPath) {
+        QToolTip::hideText();
+        const QPoint at = f.sbText->rect().center();
+        QHelpEvent event(QEvent::ToolTip, at, f.sbText->mapToGlobal(at));
+        QApplication::sendEvent(f.sbText, &event);
+    } else {
+        QVERIFY(!hover(0).isEmpty());
+    }
+    QLabel *tip = shownTip();
+    QVERIFY(tip);
+
+    // Its last line of text: under the picture, inside the frame.
+    const QImage drawn = tip->grab().toImage();
+    const qreal ratio = drawn.devicePixelRatio();
+    const QRect inside =
+        tip->contentsRect().adjusted(tip->margin(), tip->margin(), -tip->margin(), -tip->margin());
+    const int lineHeight = std::min(inside.height(), tip->fontMetrics().lineSpacing());
+    const QRect line(inside.left(), inside.bottom() + 1 - lineHeight, inside.width(), lineHeight);
+    const QRect pixels =
+        QRectF(QPointF(line.topLeft()) * ratio, QSizeF(line.size()) * ratio).toAlignedRect() &
+        drawn.rect();
+    std::map<QRgb, int> counts;
+    for (int y = pixels.top(); y <= pixels.bottom(); ++y)
+        for (int x = pixels.left(); x <= pixels.right(); ++x)
+            ++counts[drawn.pixel(x, y) | 0xff000000];
+    const QRgb background =
+        std::max_element(counts.begin(), counts.end(), [](const auto &a, const auto &b) {
+            return a.second < b.second;
+        })->first;
+    // The text's own colour is the one farthest from the background; its smoothed edges lie
+    // between the two.
+    QRgb text = background;
+    for (const auto &[colour, count] : counts)
+        if (contrast(colour, background) > contrast(text, background))
+            text = colour;
+    QVERIFY2(contrast(text, background) >= 4.5,
+             qPrintable(QStringLiteral("text #%1 on #%2: %3:1")
+                            .arg(text & 0xffffff, 6, 16, QLatin1Char('0'))
+                            .arg(background & 0xffffff, 6, 16, QLatin1Char('0'))
+                            .arg(contrast(text, background), 0, 'f', 2)));
 }
 
 QTEST_MAIN(TestPictures)
