@@ -1,10 +1,13 @@
 // The file name cells show the mission's picture, or why there is none, in their tooltips and
 // accessible descriptions, read from the real list in both languages.
 #include "EditorFixture.h"
+#include "PictureNames.h"
 #include "TgaFiles.h"
 
 #include "CommandLine.h"
 #include "PictureTips.h"
+
+#include "format/Record.h"
 
 #include <QHelpEvent>
 #include <QImage>
@@ -68,6 +71,8 @@ private slots:
     void descriptionFromTheHeader();
     void sameWordsAsLoaddef_data();
     void sameWordsAsLoaddef();
+    void sameAnswerAsLoaddef_data();
+    void sameAnswerAsLoaddef();
     void searchesBackToBack_data();
     void searchesBackToBack();
     void tooltipsReadable_data();
@@ -351,6 +356,39 @@ void TestPictures::sameWordsAsLoaddef() {
     QString finding = said.mid(prefix.size());
     finding[0] = finding[0].toUpper();
     QCOMPARE(tip, finding);
+}
+
+void TestPictures::sameAnswerAsLoaddef_data() {
+    picturenames::addRows();
+}
+
+// The names, files and links that tst_picturefiles runs through the index and through loaddef
+// check --pictures: the tooltip finds the same picture, or says the same of it.
+void TestPictures::sameAnswerAsLoaddef() {
+    QFETCH(QStringList, files);
+    QFETCH(QString, name);
+    QFETCH(qle::PictureMatch::Kind, kind);
+    QFETCH(QStringList, found);
+    if (name.isEmpty())
+        QSKIP("a cell without a name has no picture to ask for");
+    const QDir game(m_dir->path());
+    QVERIFY(picturenames::makeFiles(game, files));
+    QByteArray loadDef = record("m1", {}, 1);
+    QCOMPARE(qle::encodeTextField(name, loadDef.data() + qle::kFilenameField.offset),
+             qle::EncodeResult::Ok);
+    writeBytes(path("load.def"), loadDef);
+    open(path("load.def"));
+    QTRY_VERIFY(!m_w->frmMain.pictures->searching());
+    const QString tip = hoverRead(0);
+    QString said = picturenames::finding(kind, found);
+    if (said.isNull()) {
+        QVERIFY2(tip.contains(QDir::toNativeSeparators(found.front()).toHtmlEscaped()),
+                 qPrintable(tip));
+        return;
+    }
+    said = QDir::toNativeSeparators(said);
+    said[0] = said[0].toUpper();
+    QCOMPARE(tip, said);
 }
 
 // Searches and reads that end while others start: only what belongs to the search now current
