@@ -15,9 +15,10 @@ BASE_PACKAGES=(cmake g++ make pkg-config qt6-base-dev qt6-base-dev-tools libgl-d
 # tests run git with loaddef as its diff filter; lintian checks the .deb; the clipboard test reads
 # and fills the X clipboard with xclip, as another program does, and presses keys with xdotool;
 # LibreOffice Calc without a display makes the round trips through a spreadsheet; the start-up
-# benchmark, built beside the tests, watches the X server through XCB.
+# benchmark, built beside the tests, watches the X server through XCB; man (man-db) shows the
+# installed Polish man pages as man -L pl does.
 TEST_PACKAGES=(desktop-file-utils appstream dpkg-dev file groff-base xvfb xauth x11-utils git
-    lintian xclip xdotool libreoffice-calc-nogui libxcb1-dev)
+    lintian xclip xdotool libreoffice-calc-nogui libxcb1-dev man-db)
 
 ensure_packages() {
     local missing=()

@@ -229,7 +229,7 @@ echo "== the installer and the uninstaller while the editor runs"
 # A running program's exe and DLLs cannot be deleted: both refuse, silently with a non-zero exit
 # code, before they change anything.
 # Closed by taskkill, Wine's process ends by SIGKILL: the subshell keeps bash's note of that quiet.
-(exec >/dev/null 2>&1; wine "$target/quorvix-load-editor.exe") &
+(exec >/dev/null 2>&1; wine "$target/quorvix-load-editor.exe" || true) &
 editor=$!
 for _ in $(seq 1 300); do
     xwininfo -root -tree 2>/dev/null | grep -q '"Quorvix Load Editor v' && break
