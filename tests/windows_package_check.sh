@@ -227,8 +227,8 @@ has_text "$shortcut" "Edit the mission list (load.def) of the game" ||
 
 echo "== the installer and the uninstaller while the editor runs"
 # A running program's exe and DLLs cannot be deleted: both refuse, silently with a non-zero exit
-# code, before they change anything.
-# Closed by taskkill, Wine's process ends by SIGKILL: the subshell keeps bash's note of that quiet.
+# code, before they change anything. (Closed by taskkill below, Wine's process ends by SIGKILL:
+# the subshell keeps bash's note of that quiet.)
 (exec >/dev/null 2>&1; wine "$target/quorvix-load-editor.exe" || true) &
 editor=$!
 for _ in $(seq 1 300); do
