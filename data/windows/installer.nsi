@@ -43,8 +43,9 @@ VIAddVersionKey "LegalCopyright" "Copyright (c) 2026 Quorvix Load Editor develop
 !insertmacro MUI_PAGE_FINISH
 !insertmacro MUI_UNPAGE_CONFIRM
 !insertmacro MUI_UNPAGE_INSTFILES
-; Windows picks the language: the first of these that matches the user's interface language, else
-; the first one. The Modern UI's own texts come with each; ours follow.
+; The installer and the uninstaller start in the first of these that matches the user's interface
+; language, else in the first one: no question asked. The Modern UI's own texts come with each;
+; ours follow.
 !insertmacro MUI_LANGUAGE "English"
 !insertmacro MUI_LANGUAGE "Polish"
 
