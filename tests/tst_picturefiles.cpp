@@ -301,9 +301,12 @@ void TestPictureFiles::findsByName() {
     const auto [status, out, err] = runLoaddef(dir.path(), {"check", "--pictures", "load.def"});
     QCOMPARE(err, QString());
     const QString said = picturenames::finding(kind, found);
-    QCOMPARE(out, said.isNull()
-                      ? QString()
-                      : QStringLiteral("load.def: record 1, filename '%1': %2\n").arg(name, said));
+    // What loaddef wrote has its separators made forward, the record's name among them.
+    QCOMPARE(out,
+             said.isNull()
+                 ? QString()
+                 : QDir::fromNativeSeparators(
+                       QStringLiteral("load.def: record 1, filename '%1': %2\n").arg(name, said)));
     QCOMPARE(status, kind == PictureMatch::Found ? 0 : 1);
 }
 
