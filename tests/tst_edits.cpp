@@ -37,6 +37,8 @@ private slots:
     void typeToFindSearchesNames();
     void undoRedoRoundTrips_data();
     void undoRedoRoundTrips();
+    void redoKeys_data();
+    void redoKeys();
     void undoActionsFollowStack();
 };
 
@@ -721,13 +723,39 @@ void TestEdits::undoRedoRoundTrips() {
     QVERIFY(f.close());
 }
 
+void TestEdits::redoKeys_data() {
+    QTest::addColumn<QKeyCombination>("key");
+    // Windows' key, on every platform, and the platform's own keys beside it.
+    QTest::newRow("Ctrl+Y") << QKeyCombination(Qt::ControlModifier, Qt::Key_Y);
+    for (const QKeySequence &platform : QKeySequence::keyBindings(QKeySequence::Redo))
+        QTest::addRow("the platform's %s", qPrintable(platform.toString())) << platform[0];
+}
+
+// Each key redoes, once: a key bound twice to the one action would be ambiguous and do nothing.
+// Offscreen, Qt binds Windows' keys; on an X server, those of X11 desktops.
+void TestEdits::redoKeys() {
+    QFETCH(QKeyCombination, key);
+    TfrmMain &f = m_w->frmMain;
+    runDialog([](TfrmDo &d) { d.edtName->setText("new"); }, &TfrmDo::btnDo);
+    f.btnAdd->click();
+    f.undoStack->undo();
+    QCOMPARE(f.missions->rowCount(), 0);
+    // Back from the dialog, as the window manager would do it: window shortcuts need it active.
+    f.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&f));
+    f.lvMain->setFocus();
+    QTest::keyClick(f.lvMain, key.key(), key.keyboardModifiers());
+    QCOMPARE(f.missions->rowCount(), 1);
+    QCOMPARE(f.undoStack->index(), 1);
+}
+
 // Undo and Redo are the undo stack's own actions: enabled when there is something to undo or
 // redo, named after it, and shown in no menu.
 void TestEdits::undoActionsFollowStack() {
     TfrmMain &f = m_w->frmMain;
     const auto actionFor = [&f](QKeySequence::StandardKey key) -> QAction * {
         for (QAction *action : f.actions())
-            if (action->shortcuts() == QKeySequence::keyBindings(key))
+            if (action->shortcuts().contains(QKeySequence::keyBindings(key).value(0)))
                 return action;
         return nullptr;
     };

@@ -90,8 +90,15 @@ QByteArray loadingScreen() {
 // The main window with the tooltip of a file name cell over it, as a person hovering sees it.
 bool shootTooltip(TfrmMain &f, int row, const QDir &dir, const char *name) {
     QToolTip::hideText();
+    // Asking for the tooltip starts the picture's read; it is shown once read.
+    const QModelIndex cell = f.missions->index(row, 1);
+    const QString reading = cell.data(Qt::ToolTipRole).toString();
+    if (reading.startsWith(QStringLiteral("Reading")) ||
+        reading.startsWith(QStringLiteral("Odczytywanie")))
+        while (cell.data(Qt::ToolTipRole).toString() == reading)
+            QApplication::processEvents(QEventLoop::WaitForMoreEvents, 100);
     QWidget *viewport = f.lvMain->viewport();
-    const QPoint at = f.lvMain->visualRect(f.missions->index(row, 1)).center();
+    const QPoint at = f.lvMain->visualRect(cell).center();
     QHelpEvent event(QEvent::ToolTip, at, viewport->mapToGlobal(at));
     QApplication::sendEvent(viewport, &event);
     QApplication::processEvents();

@@ -5,11 +5,13 @@
 #include <QCoreApplication>
 #include <QDialogButtonBox>
 #include <QFileSystemModel>
+#include <QHeaderView>
 #include <QIdentityProxyModel>
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QTimer>
+#include <QTreeView>
 #include <QWindow>
 
 #include <utility>
@@ -122,6 +124,26 @@ bool FileDialog::showsWidgets() const {
 void FileDialog::fitWidgets() {
     m_fitted = true;
     setProxyModel(new LocaleColumns(this));
+    // Qt gives the size, kind and date columns the widths of English samples ("128.88 GB",
+    // "mp3Folder"), which a Polish size, kind or date outgrows; they take the width of what they
+    // show instead, in any language, and the names what is left.
+    if (auto *details = findChild<QTreeView *>()) {
+        QHeaderView *header = details->header();
+        header->setSectionResizeMode(0, QHeaderView::Stretch);
+        for (int column = 1; column < header->count(); ++column)
+            header->setSectionResizeMode(column, QHeaderView::ResizeToContents);
+        // The header measures again as rows come, not as texts change, which on Windows come
+        // later (the shell names the kinds): then once for each burst of changes.
+        auto *measure = new QTimer(this);
+        measure->setSingleShot(true);
+        measure->setInterval(0);
+        connect(measure, &QTimer::timeout, details, [details] {
+            for (int column = 1; column < details->header()->count(); ++column)
+                details->resizeColumnToContents(column);
+        });
+        connect(details->model(), &QAbstractItemModel::dataChanged, measure,
+                qOverload<>(&QTimer::start));
+    }
     if (!nameBox())
         return;
     // Qt decides first whether the name box holds something it can accept; this comes after it

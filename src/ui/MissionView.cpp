@@ -2,18 +2,21 @@
 
 #include "EdgeOverlay.h"
 
+#include "format/CodePage.h"
 #include "missionlist/MissionList.h"
 
 #include <QCursor>
 #include <QDrag>
 #include <QDragEnterEvent>
 #include <QFileInfo>
+#include <QFontMetricsF>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QPainter>
 #include <QScrollBar>
 #include <QStyleOption>
 #include <QUrl>
+#include <QtMath>
 
 #include <algorithm>
 #include <utility>
@@ -29,6 +32,7 @@ MissionView::MissionView(QWidget *parent) : QTableView(parent) {
         if (m_dropRow >= 0)
             showDropIndicator(dropRowAt(viewport()->mapFromGlobal(QCursor::pos())));
     });
+    fitRowHeight();
     // Keeps every line of the frame in sight at 125 % and 150 %.
     if (parent)
         new EdgeOverlay(this, frameWidth(), [this](QPainter *painter) { drawFrame(painter); });
@@ -308,4 +312,34 @@ void MissionView::keyPressEvent(QKeyEvent *event) {
                     QItemSelectionModel::Rows);
     scrollTo(target);
     event->accept();
+}
+
+void MissionView::changeEvent(QEvent *event) {
+    if (event->type() == QEvent::FontChange)
+        fitRowHeight();
+    QTableView::changeEvent(event);
+}
+
+void MissionView::fitRowHeight() {
+    // Every character of the code page, but its control characters.
+    static const QString characters = [] {
+        QByteArray bytes;
+        for (int byte = 0x20; byte <= 0xFF; ++byte)
+            bytes.append(char(byte));
+        QString text = qle::CodePage::editor().decode(bytes);
+        text.removeIf([](QChar c) { return !c.isPrint(); });
+        return text;
+    }();
+    // Qt centres a line in its cell by the font's ascent and descent, and the cell clips what
+    // goes beyond it. A line has a pixel and a half of room above and below it, and the grid line
+    // takes a pixel more. Some fonts draw the marks over capitals (Ś, Ż) above their ascent, or
+    // tails below their descent, the more so on a dense screen, where the glyphs are drawn at
+    // their real size: there the room grows to keep a pixel clear of them. Glyph boxes come in
+    // whole pixels, rounded outwards: a fraction beyond is room enough already.
+    const QFontMetricsF metrics(font());
+    const QRectF ink = metrics.tightBoundingRect(characters);
+    const qreal beyond =
+        std::max({0.0, -ink.top() - metrics.ascent(), ink.bottom() - metrics.descent()});
+    const int room = std::max(3, 2 * (qFloor(beyond) + 1));
+    verticalHeader()->setDefaultSectionSize(QFontMetrics(font()).height() + room + 1);
 }

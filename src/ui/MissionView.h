@@ -66,8 +66,11 @@ protected:
     QModelIndex moveCursor(CursorAction cursorAction, Qt::KeyboardModifiers modifiers) override;
     void keyPressEvent(QKeyEvent *event) override;
     void rowsAboutToBeRemoved(const QModelIndex &parent, int start, int end) override;
+    void changeEvent(QEvent *event) override;
 
 private:
+    // Rows are of one height, which holds every character a load.def can hold whole.
+    void fitRowHeight();
     // The first and last row the viewport shows, or the last row when the rows end above its foot.
     std::pair<int, int> shownRows() const;
     // Only this view's own rows are taken; anything else (files from a file manager) is left to

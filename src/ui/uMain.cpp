@@ -103,6 +103,8 @@ TfrmMain::TfrmMain(QWidget *parent)
     setWindowTitle(QStringLiteral("Quorvix Load Editor v1.0 by Telgrin"));
     setFont(pixelFont(QStringLiteral("Tahoma"), 11));
     setWindowIcon(QIcon(QStringLiteral(":/icons/quorvix-load-editor.svg")));
+    // Whatever program makes the window (the editor, a test, the screenshot tool).
+    keepSystemToolTipColours();
 
     auto *client = new QWidget(this);
     client->setObjectName(QStringLiteral("client"));
@@ -128,7 +130,6 @@ TfrmMain::TfrmMain(QWidget *parent)
     lvMain->verticalHeader()->hide();
     // Fixed row heights keep a million rows free of any per-row layout work.
     lvMain->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
-    lvMain->verticalHeader()->setDefaultSectionSize(QFontMetrics(lvMain->font()).height() + 4);
     QHeaderView *header = lvMain->horizontalHeader();
     header->setSectionsClickable(false);
     header->setHighlightSections(false);
@@ -265,7 +266,11 @@ void TfrmMain::addKeys() {
     undoAction->setObjectName(QStringLiteral("undoAction"));
     redoAction->setObjectName(QStringLiteral("redoAction"));
     undoAction->setShortcuts(QKeySequence::Undo);
-    redoAction->setShortcuts(QKeySequence::Redo);
+    // Windows' Ctrl+Y redoes everywhere: the game's modders come to the editor from Windows.
+    QList<QKeySequence> redoKeys = QKeySequence::keyBindings(QKeySequence::Redo);
+    if (const QKeySequence windowsRedo(Qt::CTRL | Qt::Key_Y); !redoKeys.contains(windowsRedo))
+        redoKeys.append(windowsRedo);
+    redoAction->setShortcuts(redoKeys);
     for (QAction *action : {undoAction, redoAction}) {
         action->disconnect(undoStack);
         addAction(action);
