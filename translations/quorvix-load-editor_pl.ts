@@ -423,6 +423,18 @@ lub danych.</translation>
         <source>, whose &quot;%1&quot; the code page cannot store</source>
         <translation>, z „%1”, którego strona kodowa nie zapisze</translation>
     </message>
+    <message>
+        <source>--pictures: %1 is not a folder</source>
+        <translation>--pictures: %1 nie jest folderem</translation>
+    </message>
+    <message>
+        <source>--pictures: %1 does not exist</source>
+        <translation>--pictures: %1 nie istnieje</translation>
+    </message>
+    <message>
+        <source>record %1, filename &apos;%2&apos;: %3</source>
+        <translation>rekord %1, filename „%2”: %3</translation>
+    </message>
 </context>
 <context>
     <name>MissionModel</name>

@@ -21,8 +21,8 @@ const QString kOption = QStringLiteral("--pictures");
 
 QString picturesFolderProblem(const QString &folder) {
     const QFileInfo info(folder);
-    return (info.exists() ? QStringLiteral("--pictures: %1 is not a folder")
-                          : QStringLiteral("--pictures: %1 does not exist"))
+    return (info.exists() ? Loaddef::tr("--pictures: %1 is not a folder")
+                          : Loaddef::tr("--pictures: %1 does not exist"))
         .arg(displayName(folder));
 }
 
@@ -86,7 +86,7 @@ QStringList pictureFindings(QByteArrayView file, const CodePage &page, const QSt
                 finding = pictureUnreadableText(shown(found), *known);
         }
         if (!finding.isEmpty())
-            findings.append(QStringLiteral("record %1, filename '%2': %3")
+            findings.append(Loaddef::tr("record %1, filename '%2': %3")
                                 .arg(QString::number(i + 1), quoteText(name), finding));
     }
     return findings;
