@@ -21,8 +21,7 @@ QString checkMissions(QByteArrayView file, const CodePage &page, const QString &
             if (const qsizetype stray = bytesAfterText(r, kTextFields[t]); stray > 0)
                 report(QStringLiteral("record %1, %2: %3 after the text's terminating zero; a "
                                       "save clears %4")
-                           .arg(QString::number(i + 1),
-                                QLatin1StringView(interchange::kFieldNames[t]),
+                           .arg(QString::number(i + 1), kFieldNames[t],
                                 counted(stray, "non-zero byte", "non-zero bytes"),
                                 QLatin1StringView(stray == 1 ? "it" : "them")));
             if (const QString message = undefinedByteMessage(r, i, t, page); !message.isNull())

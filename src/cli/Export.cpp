@@ -20,12 +20,11 @@ QStringList exportNotes(QByteArrayView file, const CodePage &page, bool csv) {
             if (const qsizetype stray =
                     bytesAfterText(file.data() + i * kRecordSize, kTextFields[t]);
                 stray > 0 && texts++ == 0)
-                first =
-                    QStringLiteral("record %1, %2: %3 after the end of the text %4 not "
-                                   "exported")
-                        .arg(QString::number(i + 1), QLatin1StringView(interchange::kFieldNames[t]),
-                             counted(stray, "byte", "bytes"),
-                             QLatin1StringView(stray == 1 ? "is" : "are"));
+                first = QStringLiteral("record %1, %2: %3 after the end of the text %4 not "
+                                       "exported")
+                            .arg(QString::number(i + 1), kFieldNames[t],
+                                 counted(stray, "byte", "bytes"),
+                                 QLatin1StringView(stray == 1 ? "is" : "are"));
     if (texts > 1)
         first += QStringLiteral(" (%1 texts have such bytes)").arg(QString::number(texts));
     if (texts > 0)

@@ -43,8 +43,7 @@ QStringList spreadsheetFindings(QByteArrayView file, const CodePage &page, bool 
             if (change == SheetChange::None)
                 continue;
             const QString where =
-                QStringLiteral("record %1, %2")
-                    .arg(QString::number(i + 1), QLatin1StringView(interchange::kFieldNames[t]));
+                QStringLiteral("record %1, %2").arg(QString::number(i + 1), kFieldNames[t]);
             if (change == SheetChange::Formula)
                 formulas += QStringLiteral("%1%2: \"%3\" is a formula that a spreadsheet runs "
                                            "when it opens the CSV")
@@ -65,7 +64,7 @@ QString undefinedByteMessage(const char *record, qsizetype index, int cell, cons
     if (at < 0)
         return {};
     return QStringLiteral("record %1, %2: %3")
-        .arg(QString::number(index + 1), QLatin1StringView(interchange::kFieldNames[cell]),
+        .arg(QString::number(index + 1), kFieldNames[cell],
              undefinedByteText(static_cast<unsigned char>(text[at]), page));
 }
 
