@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Sets up everything needed on a fresh Debian 12 machine and runs every test headless: once in a
-# normal build, once under AddressSanitizer and UndefinedBehaviorSanitizer.
+# normal build, once under AddressSanitizer and UndefinedBehaviorSanitizer, and the tests that
+# start threads (CTest label "threads") once more under ThreadSanitizer.
 set -euo pipefail
 source "$(dirname "$0")/scripts/setup.sh"
 
@@ -9,6 +10,8 @@ export QT_QPA_PLATFORM=offscreen
 
 build_tree default
 build_tree asan
+# Only the tests labelled "threads" (the preset builds that target alone).
+build_tree tsan
 
 # The suite runs in a home of its own (each test also gets one through tests/own_home.sh): nothing
 # it or Qt keeps between runs may reach the real home folder.
@@ -22,3 +25,5 @@ echo "== tests (release build)"
 (cd "$ROOT" && ctest --preset default -j"$(nproc)")
 echo "== tests (AddressSanitizer + UndefinedBehaviorSanitizer)"
 (cd "$ROOT" && ctest --preset asan -j"$(nproc)")
+echo "== tests that start threads (ThreadSanitizer)"
+(cd "$ROOT" && ctest --preset tsan -j"$(nproc)")

@@ -1,11 +1,14 @@
 // Prints how soon the pictures of an opened load.def can be shown: the search of a folder tree of
-// 10,000 files after Open, the first tooltip asked for right after Open, and hovering over each
-// row of a 1,000-row list whose every row has a picture. Bounds are checked against processor
-// time, as in bench_view: on a machine others share, the clock counts their work too.
+// 10,000 files after Open, the first tooltip asked for right after Open, hovering over each row
+// of a 1,000-row list whose every row has a picture, and the longest the window's event loop
+// waits while the pointer goes over 20 rows of 4096 x 4096 pictures, which are read meanwhile.
+// Bounds are checked against processor time, as in bench_view: on a machine others share, the clock
+// counts their work too.
 #include "BenchFiles.h"
 #include "EditorWindows.h"
 #include "MissionModel.h"
 #include "PictureTips.h"
+#include "TgaFiles.h"
 
 #include "pictures/PictureIndex.h"
 
@@ -30,13 +33,8 @@ constexpr int kFiles = 10000;
 
 // A 640 x 480 loading screen, RLE-compressed: bands of colour, as a sky is.
 QByteArray picture(int seed) {
-    QByteArray tga(18, '\0');
-    tga[2] = 10;
-    tga[12] = char(640 & 0xFF);
-    tga[13] = char(640 >> 8);
-    tga[14] = char(480 & 0xFF);
-    tga[15] = char(480 >> 8);
-    tga[16] = 24;
+    // RLE true colour, bottom row first.
+    QByteArray tga = tgafiles::header(640, 480, 10, 24, 0);
     for (int y = 0; y < 480; ++y)
         for (int run = 0; run < 5; ++run) {
             tga += char(0x80 | 127);
@@ -44,6 +42,26 @@ QByteArray picture(int seed) {
             tga += char((y * 2 + run * 40) & 0xFF);
             tga += char((255 - y / 2 + seed) & 0xFF);
         }
+    return tga;
+}
+
+// A 4096 x 4096 picture, RLE-compressed in runs of 128 pixels whose colour changes run by run.
+QByteArray hugePicture(int seed) {
+    constexpr int side = 4096;
+    QByteArray tga(18, '\0');
+    tga[2] = 10;
+    tga[12] = char(side & 0xFF);
+    tga[13] = char(side >> 8);
+    tga[14] = char(side & 0xFF);
+    tga[15] = char(side >> 8);
+    tga[16] = 24;
+    tga.reserve(18 + side * side / 128 * 4);
+    for (int run = 0; run < side * side / 128; ++run) {
+        tga += char(0x80 | 127);
+        tga += char((run / 32 + seed) & 0xFF);
+        tga += char((run / 1024) & 0xFF);
+        tga += char((run * 7 + seed * 31) & 0xFF);
+    }
     return tga;
 }
 
@@ -86,6 +104,40 @@ QString hover(TfrmMain &f, int row) {
     QApplication::sendEvent(viewport, &event);
     return QToolTip::text();
 }
+
+// Whether every row's tooltip holds its picture, as the model gives it (asking does not start
+// a read: only a hover does).
+bool allRead(TfrmMain &f, int rows) {
+    for (int row = 0; row < rows; ++row)
+        if (!f.missions->index(row, 1).data(Qt::ToolTipRole).toString().contains(u"<img"))
+            return false;
+    return true;
+}
+
+// The longest wait of a timer that should fire every millisecond: whether anything blocked the
+// window's event loop.
+class LoopWatch {
+public:
+    LoopWatch() {
+        m_tick.setInterval(1);
+        QObject::connect(&m_tick, &QTimer::timeout,
+                         [this] { m_longest = std::max(m_longest, m_since.restart()); });
+    }
+    void start() {
+        m_since.start();
+        m_tick.start();
+    }
+    // In seconds.
+    double stop() {
+        m_tick.stop();
+        return double(m_longest) / 1000.0;
+    }
+
+private:
+    QElapsedTimer m_since;
+    qint64 m_longest = 0;
+    QTimer m_tick;
+};
 
 double seconds(const QElapsedTimer &timer) {
     return double(timer.nsecsElapsed()) / 1e9;
@@ -133,26 +185,23 @@ int main(int argc, char *argv[]) {
                     late ? "  OVER" : "");
     }
     for (int round = 0; round < 3; ++round) {
-        // The window's event loop goes on during the search: the longest wait of a timer that
-        // should fire every millisecond shows whether anything blocked it.
-        QElapsedTimer since;
-        qint64 longestGap = 0;
-        QTimer tick;
-        tick.setInterval(1);
-        QObject::connect(&tick, &QTimer::timeout,
-                         [&] { longestGap = std::max(longestGap, since.restart()); });
+        // The window's event loop goes on during the search.
+        LoopWatch loop;
         QElapsedTimer timer;
         double searched = 0;
         const QMetaObject::Connection done =
-            QObject::connect(f.pictures, &PictureTips::ready, [&] { searched = seconds(timer); });
+            // The first `ready` is the search's; the next ones are pictures read.
+            QObject::connect(f.pictures, &PictureTips::ready, [&] {
+                if (searched == 0)
+                    searched = seconds(timer);
+            });
         timer.start();
         f.defOpen(game.filePath(QStringLiteral("load.def")));
         const double opened = seconds(timer);
         // Hovered at once: the tooltip says it is looking, then shows the picture.
         QToolTip::hideText();
         const QString first = hover(f, 0);
-        since.start();
-        tick.start();
+        loop.start();
         while (!QToolTip::text().contains(QStringLiteral("<img"))) {
             if (timer.elapsed() > 60000) {
                 std::fprintf(stderr, "no picture in the tooltip after a minute\n");
@@ -160,7 +209,7 @@ int main(int argc, char *argv[]) {
             }
             QApplication::processEvents(QEventLoop::WaitForMoreEvents);
         }
-        tick.stop();
+        const double waited = loop.stop();
         QObject::disconnect(done);
         const double shown = seconds(timer) - opened;
         std::printf("  Open (%d rows, read and shown)                %8.4f s\n"
@@ -168,11 +217,10 @@ int main(int argc, char *argv[]) {
                     "  first tooltip, hovered right after Open       %8.4f s on the clock ("
                     "first it said \"%s\")\n"
                     "  longest the window waited meanwhile           %8.4f s\n",
-                    kRows, opened, kFiles, searched, shown, qPrintable(first),
-                    double(longestGap) / 1000.0);
+                    kRows, opened, kFiles, searched, shown, qPrintable(first), waited);
     }
 
-    // Every row hovered: the first time each picture is read, scaled and made a PNG; the next
+    // Every row hovered: the first time each picture's read starts in the background, the next
     // time its tooltip is kept.
     for (const char *pass : {"first", "again"}) {
         QList<double> times;
@@ -181,8 +229,11 @@ int main(int argc, char *argv[]) {
             QElapsedTimer timer;
             timer.start();
             const double start = threadSeconds();
-            if (!hover(f, row).contains(QStringLiteral("<img"))) {
-                std::fprintf(stderr, "row %d has no picture\n", row);
+            const QString tip = hover(f, row);
+            const bool first = pass[0] == 'f';
+            if (!tip.contains(QStringLiteral("<img")) &&
+                (!first || tip != QStringLiteral("Reading the picture…"))) {
+                std::fprintf(stderr, "row %d has no picture: %s\n", row, qPrintable(tip));
                 return 1;
             }
             times.append(threadSeconds() - start);
@@ -197,6 +248,64 @@ int main(int argc, char *argv[]) {
                     "%.4f s, %.4f s; bound %.3f s)%s\n",
                     kRows, pass, times[times.size() / 2], times.back(), clock[clock.size() / 2],
                     clock.back(), bound, late ? "  OVER" : "");
+        QElapsedTimer reading;
+        reading.start();
+        while (!allRead(f, kRows)) {
+            if (reading.elapsed() > 120000) {
+                std::fprintf(stderr, "the pictures were not read within two minutes\n");
+                return 1;
+            }
+            QApplication::processEvents(QEventLoop::WaitForMoreEvents, 100);
+        }
+    }
+
+    // The pointer goes down 20 rows of 4096 x 4096 pictures, a row every 50 ms, and rests on the
+    // last until every picture is read: the window's event loop must never wait long meanwhile.
+    {
+        constexpr int kHuge = 20;
+        QTemporaryDir hugeDir;
+        const QDir huge(hugeDir.path());
+        qle::MissionList rows;
+        for (int i = 0; i < kHuge; ++i) {
+            const QString name = QStringLiteral("huge_%1.tga").arg(i);
+            rows.append(
+                qle::MissionRow(QStringLiteral("mission_%1").arg(i), name, QString::number(i)));
+            if (!write(huge.filePath(name), hugePicture(i)))
+                return 1;
+        }
+        if (!write(huge.filePath(QStringLiteral("load.def")), qle::encodeMissions(rows)))
+            return 1;
+        f.defOpen(huge.filePath(QStringLiteral("load.def")));
+        while (f.pictures->searching())
+            QApplication::processEvents(QEventLoop::WaitForMoreEvents, 100);
+
+        LoopWatch loop;
+        int next = 0;
+        QTimer move;
+        move.setInterval(50);
+        QObject::connect(&move, &QTimer::timeout, [&] {
+            if (next < kHuge)
+                hover(f, next++);
+        });
+        QElapsedTimer timer;
+        timer.start();
+        loop.start();
+        move.start();
+        while (next < kHuge || !allRead(f, kHuge)) {
+            if (timer.elapsed() > 300000) {
+                std::fprintf(stderr, "the 4096 x 4096 pictures were not read in five minutes\n");
+                return 1;
+            }
+            QApplication::processEvents(QEventLoop::WaitForMoreEvents);
+        }
+        const double longest = loop.stop();
+        move.stop();
+        const double bound = 0.050;
+        const bool late = longest > bound;
+        over = over || late;
+        std::printf("  hovering over %d rows of 4096 x 4096 RLE pictures, all read in %.2f s: "
+                    "the window waited at most %.4f s (bound %.3f s)%s\n",
+                    kHuge, seconds(timer), longest, bound, late ? "  OVER" : "");
     }
     return over ? 1 : 0;
 }

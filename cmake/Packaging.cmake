@@ -19,6 +19,9 @@ if(WIN32)
     install(TARGETS quorvix-load-editor loaddef RUNTIME DESTINATION .)
     set(_texts ${CMAKE_BINARY_DIR}/texts)
     configure_file(data/windows/README.txt ${_texts}/README.txt @ONLY NEWLINE_STYLE CRLF)
+    # The Polish one starts with UTF-8's byte order mark, kept by configure_file: without it,
+    # Notepad before Windows 10 1903 reads the file in the ANSI code page and garbles its letters.
+    configure_file(data/windows/CZYTAJ.txt ${_texts}/CZYTAJ.txt @ONLY NEWLINE_STYLE CRLF)
     file(READ ${PROJECT_SOURCE_DIR}/scripts/qtbase-mingw/debian-version LOADEDIT_QT_DEBIAN_VERSION)
     string(STRIP "${LOADEDIT_QT_DEBIAN_VERSION}" LOADEDIT_QT_DEBIAN_VERSION)
     # The exact source of the Qt the zip carries, handed out beside it: Debian may drop that
@@ -31,7 +34,7 @@ if(WIN32)
         COMMENT "Making ${LOADEDIT_QT_SOURCE_ARCHIVE}"
         VERBATIM)
     configure_file(data/windows/SOURCE.txt.in ${_texts}/SOURCE.txt @ONLY NEWLINE_STYLE CRLF)
-    install(FILES ${_texts}/README.txt ${_texts}/SOURCE.txt DESTINATION .)
+    install(FILES ${_texts}/README.txt ${_texts}/CZYTAJ.txt ${_texts}/SOURCE.txt DESTINATION .)
     install(FILES LICENSE DESTINATION . RENAME LICENSE.txt)
     install(DIRECTORY LICENSES/ DESTINATION LICENSES)
     # What the LGPL asks of a modified Qt: the changes themselves and how they were built.
@@ -54,18 +57,23 @@ else()
     install(FILES data/example.quorvix.LoadEditor.metainfo.xml
             DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
 
-    # Man pages go out compressed, their heading naming this version; Debian's changelog of the
-    # package is made from CHANGELOG.md's entry for it.
+    # Man pages go out compressed, their heading naming this version, in English and in Polish
+    # (data/pl/, found by man -L pl); Debian's changelog of the package is made from
+    # CHANGELOG.md's entry for it.
     set(_pages)
+    set(_pages_pl)
     foreach(_page loaddef quorvix-load-editor)
-        set(_out ${CMAKE_BINARY_DIR}/man/${_page}.1.gz)
-        add_custom_command(
-            OUTPUT ${_out}
-            COMMAND ${CMAKE_COMMAND} -DIN=${PROJECT_SOURCE_DIR}/data/${_page}.1 -DOUT=${_out}
-                    -DVERSION=${PROJECT_VERSION} -P ${PROJECT_SOURCE_DIR}/cmake/ManPage.cmake
-            DEPENDS data/${_page}.1 cmake/ManPage.cmake
-            VERBATIM)
-        list(APPEND _pages ${_out})
+        foreach(_source data/${_page}.1 data/pl/${_page}.1)
+            string(REGEX REPLACE "^data/(.*)\\.1$" "${CMAKE_BINARY_DIR}/man/\\1.1.gz" _out ${_source})
+            add_custom_command(
+                OUTPUT ${_out}
+                COMMAND ${CMAKE_COMMAND} -DIN=${PROJECT_SOURCE_DIR}/${_source} -DOUT=${_out}
+                        -DVERSION=${PROJECT_VERSION} -P ${PROJECT_SOURCE_DIR}/cmake/ManPage.cmake
+                DEPENDS ${_source} cmake/ManPage.cmake
+                VERBATIM)
+        endforeach()
+        list(APPEND _pages ${CMAKE_BINARY_DIR}/man/${_page}.1.gz)
+        list(APPEND _pages_pl ${CMAKE_BINARY_DIR}/man/pl/${_page}.1.gz)
     endforeach()
     set(_changelog ${CMAKE_BINARY_DIR}/doc/changelog.gz)
     add_custom_command(
@@ -76,8 +84,9 @@ else()
                 -P ${PROJECT_SOURCE_DIR}/cmake/DebianChangelog.cmake
         DEPENDS CHANGELOG.md cmake/DebianChangelog.cmake
         VERBATIM)
-    add_custom_target(loadedit_docs ALL DEPENDS ${_pages} ${_changelog})
+    add_custom_target(loadedit_docs ALL DEPENDS ${_pages} ${_pages_pl} ${_changelog})
     install(FILES ${_pages} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+    install(FILES ${_pages_pl} DESTINATION ${CMAKE_INSTALL_MANDIR}/pl/man1)
     install(FILES data/debian/copyright ${_changelog}
             DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/${CPACK_PACKAGE_NAME})
 

@@ -17,9 +17,10 @@ BASE_PACKAGES=(cmake g++ make pkg-config qt6-base-dev qt6-base-dev-tools libgl-d
 # LibreOffice Calc without a display makes the round trips through a spreadsheet; the start-up
 # benchmark, built beside the tests, watches the X server through XCB; the spelling dictionaries
 # give loaddef's import real words of the languages modders write in; Pillow and ImageMagick read
-# the TGA test pictures as two other readers do, to compare with ours.
+# the TGA test pictures as two other readers do, to compare with ours; man (man-db) shows the
+# installed Polish man pages as man -L pl does.
 TEST_PACKAGES=(desktop-file-utils appstream dpkg-dev file groff-base xvfb xauth x11-utils git
-    lintian xclip xdotool libreoffice-calc-nogui libxcb1-dev python3-pil imagemagick
+    lintian xclip xdotool libreoffice-calc-nogui libxcb1-dev python3-pil imagemagick man-db
     hunspell-pl hunspell-cs hunspell-sk hunspell-hu hunspell-ro hunspell-hr hunspell-sl
     hunspell-de-de hunspell-ru hunspell-es hunspell-fr)
 

@@ -5,6 +5,9 @@
 # ...-windows-x86_64-setup.exe and the source of its Qt ...-windows-qt-source.tar beside it, and
 # tries them in fresh Wine prefixes (tests/windows_package_check.sh). Exits non-zero when anything
 # fails.
+#   scripts/windows.sh                  all of it
+#   scripts/windows.sh --package-only   the build, the zip and the installer and their check,
+#                                       without the test suite (for work on the packages)
 #
 # Qt for MinGW-w64 comes from QT_MINGW_PREFIX when set, else from the tarball in
 # ../shared/toolchains, else scripts/build-qt-mingw.sh builds it from Debian's qt6-base source
@@ -12,9 +15,11 @@
 set -euo pipefail
 source "$(dirname "$0")/setup.sh"
 
-# nsis makes the installer; python3-pefile reads the programs' version resources back.
+# nsis makes the installer; python3-pefile reads the programs' version resources back; the
+# package check sees the editor's window with x11-utils and makes a Polish locale from locales.
 WINDOWS_PACKAGES=(g++-mingw-w64-x86-64-posix mingw-w64-tools ninja-build wine64 wine
-    fonts-dejavu-core zip unzip xvfb xauth librsvg2-bin imagemagick nsis python3-pefile)
+    fonts-dejavu-core zip unzip xvfb xauth librsvg2-bin imagemagick nsis python3-pefile
+    x11-utils locales)
 BUILD="$ROOT/build-windows"
 QT_TARBALL="$ROOT/../shared/toolchains/qt6.4.2-mingw64-posix-debian12.tar.xz"
 QT_VERSION=6.4.2
@@ -77,6 +82,9 @@ echo "== Windows build"
 (cd "$ROOT" && cmake --preset mingw >/dev/null)
 (cd "$ROOT" && cmake --build --preset mingw -j"$(nproc)")
 
+package_only=0
+[ "${1:-}" = --package-only ] && package_only=1
+
 echo "== Windows tests (under Wine)"
 # The whole run on one X server of its own: the prefix has one desktop, made by whichever Wine
 # program first needs a window (any Qt program does, for its message window), and it lives on the
@@ -87,8 +95,12 @@ run_windows_tests() {
     trap 'wineserver -k' EXIT
     (cd "$ROOT" && ctest --preset mingw -j"$(nproc)" | quiet_wine)
 }
-"$ROOT/tests/own_x.sh" bash -c "$(declare -f start_wine quiet_wine run_windows_tests)
+if [ "$package_only" = 1 ]; then
+    echo "(skipped: --package-only)"
+else
+    "$ROOT/tests/own_x.sh" bash -c "$(declare -f start_wine quiet_wine run_windows_tests)
 ROOT='$ROOT' BUILD='$BUILD' run_windows_tests"
+fi
 
 echo "== Windows zip and installer"
 rm -f "$BUILD"/*.zip "$BUILD"/*-setup.exe "$BUILD"/*-qt-source.tar

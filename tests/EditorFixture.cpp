@@ -12,13 +12,13 @@ QObject *answerers() {
 }
 
 void chooseFile(const QString &path) {
-    whenModal<QFileDialog>([path](QFileDialog *d) {
-        // Typed into the file name box, as a user would.
-        auto *name = d->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
-        QVERIFY(name);
-        name->setText(path);
-        static_cast<QDialog *>(d)->accept();
-    });
+    // Typed into the file name box, as a user would.
+    FileDialog::setNextFileName(path);
+}
+
+QLineEdit *nameBox(QFileDialog *dialog) {
+    auto *ours = dynamic_cast<FileDialog *>(dialog);
+    return ours ? ours->nameBox() : nullptr;
 }
 
 void cancelFileDialog() {
@@ -114,6 +114,10 @@ void EditorFixture::cleanup() {
                                           [](const QTimer *t) { return t->isActive(); });
     qDeleteAll(waiting);
     QCOMPARE(unanswered, 0);
+    // A name for a file dialog that never came, which must not answer a later test's.
+    const bool unusedName = FileDialog::hasNextFileName();
+    FileDialog::setNextFileName({});
+    QVERIFY(!unusedName);
 }
 
 void EditorFixture::open(const QString &file) {

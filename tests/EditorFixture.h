@@ -5,6 +5,7 @@
 
 #include "EditorWindows.h"
 #include "ErrorDisplay.h"
+#include "FileDialog.h"
 #include "Fonts.h"
 #include "MissionModel.h"
 #include "MissionView.h"
@@ -85,6 +86,8 @@ template <typename T> void whenModal(std::function<void(T *)> answer) {
 
 // Types a path into the next file dialog's name box and accepts it.
 void chooseFile(const QString &path);
+// The name box of one of the editor's file dialogs, for typing into it key by key.
+QLineEdit *nameBox(QFileDialog *dialog);
 void cancelFileDialog();
 // Records the text of the next message box and presses OK.
 void readMessage(QString *text);

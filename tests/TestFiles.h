@@ -5,6 +5,7 @@
 #include "format/Record.h"
 
 #include <QByteArray>
+#include <QCoreApplication>
 #include <QFile>
 #include <QTest>
 
@@ -39,5 +40,16 @@ inline void writeBytes(const QString &path, const QByteArray &bytes) {
     QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
     QCOMPARE(f.write(bytes), bytes.size());
 }
+
+#ifdef LOADDEF_PATH
+// loaddef as the build made it: on Windows beside the tests, where that build puts every program.
+inline QString loaddefProgram() {
+#ifdef Q_OS_WIN
+    return QCoreApplication::applicationDirPath() + QStringLiteral("/loaddef.exe");
+#else
+    return QStringLiteral(LOADDEF_PATH);
+#endif
+}
+#endif
 
 } // namespace testfiles

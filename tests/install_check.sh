@@ -22,12 +22,13 @@ desktop="$root/usr/share/applications/$app.desktop"
 metainfo="$root/usr/share/metainfo/$app.metainfo.xml"
 icon="$root/usr/share/icons/hicolor/scalable/apps/quorvix-load-editor.svg"
 mandir="$root/usr/share/man/man1"
+mandir_pl="$root/usr/share/man/pl/man1"
 doc="$root/usr/share/doc/quorvix-load-editor"
 for f in "$root/usr/bin/quorvix-load-editor" "$root/usr/bin/loaddef"; do
     [ -x "$f" ] || fail "$f is not installed as a program"
 done
 for f in "$desktop" "$metainfo" "$icon" "$mandir/loaddef.1.gz" "$mandir/quorvix-load-editor.1.gz" \
-    "$doc/copyright" "$doc/changelog.gz"; do
+    "$mandir_pl/loaddef.1.gz" "$mandir_pl/quorvix-load-editor.1.gz" "$doc/copyright" "$doc/changelog.gz"; do
     [ -f "$f" ] || fail "$f is not installed"
 done
 
@@ -35,9 +36,9 @@ done
 [ "$("$root/usr/bin/loaddef" --version)" = "loaddef $version" ] || fail "installed loaddef is not $version"
 [ "$(QT_QPA_PLATFORM=offscreen "$root/usr/bin/quorvix-load-editor" --version)" = "quorvix-load-editor $version" ] ||
     fail "installed editor is not $version"
-for page in loaddef quorvix-load-editor; do
-    zcat "$mandir/$page.1.gz" | head -1 | grep -qF "\"Quorvix Load Editor $version\"" ||
-        fail "$page(1) does not name version $version"
+for page in "$mandir"/*.1.gz "$mandir_pl"/*.1.gz; do
+    zcat "$page" | grep -m1 '^\.TH ' | grep -qF "\"Quorvix Load Editor $version\"" ||
+        fail "${page#"$root"} does not name version $version"
 done
 grep -m1 '<release ' "$metainfo" | grep -qF "version=\"$version\"" ||
     fail "the metainfo's newest release is not $version"
@@ -68,9 +69,22 @@ appstreamcli validate --no-net "$metainfo" >"$scratch/appstream.log" ||
 grep -q "<launchable type=\"desktop-id\">$app.desktop</launchable>" "$metainfo" ||
     fail "metainfo does not launch the installed desktop entry"
 
+# preconv (-k) reads the pages' UTF-8, as man does: the Polish letters are letters, not Latin-1.
+for page in "$mandir"/*.1.gz "$mandir_pl"/*.1.gz; do
+    warnings="$(zcat "$page" | groff -k -man -Tutf8 -ww -z 2>&1)"
+    [ -z "$warnings" ] || fail "${page#"$root"}: $warnings"
+done
+# The Polish pages: the English ones' sections, in Polish, and what man -L pl shows.
 for page in loaddef quorvix-load-editor; do
-    warnings="$(zcat "$mandir/$page.1.gz" | groff -man -Tutf8 -ww -z 2>&1)"
-    [ -z "$warnings" ] || fail "$page(1): $warnings"
+    sections() { zcat "$1" | grep -c '^\.SH '; }
+    [ "$(sections "$mandir_pl/$page.1.gz")" = "$(sections "$mandir/$page.1.gz")" ] ||
+        fail "the Polish $page(1) has other sections than the English one"
+    zcat "$mandir_pl/$page.1.gz" | grep -qx '\.SH NAZWA' || fail "the Polish $page(1) has no NAZWA"
+    found="$(MANPATH="$root/usr/share/man" man -L pl -w "$page" 2>/dev/null)"
+    [ "$found" = "$mandir_pl/$page.1.gz" ] || fail "man -L pl $page finds ${found:-nothing}"
+    text="$(LC_ALL=C.UTF-8 MANPATH="$root/usr/share/man" MANWIDTH=80 man -L pl "$page" 2>/dev/null)"
+    grep -q 'NAZWA' <<<"$text" && grep -q 'Polecenia użytkownika' <<<"$text" ||
+        fail "man -L pl $page does not show the Polish page in UTF-8"
 done
 
 (cd "$scratch" && cpack -G DEB --config "$build/CPackConfig.cmake" -B "$scratch/package" >/dev/null)
@@ -85,6 +99,7 @@ contents="$(dpkg-deb -c "$deb")"
 for f in usr/bin/quorvix-load-editor usr/bin/loaddef "usr/share/applications/$app.desktop" \
     "usr/share/metainfo/$app.metainfo.xml" usr/share/icons/hicolor/scalable/apps/quorvix-load-editor.svg \
     usr/share/man/man1/loaddef.1.gz usr/share/man/man1/quorvix-load-editor.1.gz \
+    usr/share/man/pl/man1/loaddef.1.gz usr/share/man/pl/man1/quorvix-load-editor.1.gz \
     usr/share/doc/quorvix-load-editor/copyright usr/share/doc/quorvix-load-editor/changelog.gz; do
     grep -q "\./$f\$" <<<"$contents" || fail "the package lacks $f"
 done

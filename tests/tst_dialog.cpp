@@ -257,23 +257,48 @@ void TestDialog::refusedCharacterIsNamed() {
     if (polish)
         m_w->frmMain.Polski1->trigger();
     QToolTip::hideText();
-    QString shownTip;
-    QString kept;
+    // Where the dialog opens, and again at the screen's right edge, where a tip has no room on
+    // the right.
+    QStringList shownTips;
+    QStringList kept;
+    QStringList covered;
     runDialog(
         [&](TfrmDo &d) {
             auto *edit = d.findChild<QLineEdit *>(field);
-            typeText(edit, typed);
-            if (!pasted.isEmpty()) {
-                QApplication::clipboard()->setText(pasted);
-                edit->paste();
+            for (const bool atEdge : {false, true}) {
+                if (atEdge) {
+                    // Shown again with the same text, a tip still fading out would stay where
+                    // it was.
+                    QToolTip::hideText();
+                    QTRY_VERIFY(!QToolTip::isVisible());
+                    edit->clear();
+                    d.move(d.screen()->availableGeometry().right() - d.frameGeometry().width(),
+                           d.y());
+                }
+                typeText(edit, typed);
+                if (!pasted.isEmpty()) {
+                    QApplication::clipboard()->setText(pasted);
+                    edit->paste();
+                }
+                kept.append(edit->text());
+                shownTips.append(QToolTip::isVisible() ? QToolTip::text() : QString());
+                // The tip leaves every field in sight, the one it speaks of and the next.
+                for (const QWidget *window : QApplication::topLevelWidgets()) {
+                    if (window->windowType() != Qt::ToolTip || !window->isVisible())
+                        continue;
+                    for (const QLineEdit *other : d.findChildren<QLineEdit *>())
+                        if (window->geometry().intersects(
+                                QRect(other->mapToGlobal(QPoint(0, 0)), other->size())))
+                            covered.append(other->objectName());
+                }
             }
-            kept = edit->text();
-            shownTip = QToolTip::isVisible() ? QToolTip::text() : QString();
         },
         &TfrmDo::btnCancel);
     m_w->frmMain.btnAdd->click();
-    QCOMPARE(shownTip, tip);
-    QVERIFY(!kept.contains(refused));
+    QCOMPARE(shownTips, QStringList({tip, tip}));
+    for (const QString &text : kept)
+        QVERIFY(!text.contains(refused));
+    QVERIFY2(covered.isEmpty(), qPrintable(QStringLiteral("covers ") + covered.join(u' ')));
 }
 
 QTEST_MAIN(TestDialog)

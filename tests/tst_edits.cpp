@@ -25,13 +25,20 @@ private slots:
     void buttonsFollowAnySelection();
     void homeAndEndSelectRows_data();
     void homeAndEndSelectRows();
+    void homeAndEndSelectCurrentRow_data();
+    void homeAndEndSelectCurrentRow();
     void dragNearEdgeScrolls_data();
     void dragNearEdgeScrolls();
+    void rowsShownAsSoonAsTheyArrive_data();
+    void rowsShownAsSoonAsTheyArrive();
+    void shiftExtendsASelectionMadeForTheRows();
     void modifyThatChangesNothing_data();
     void modifyThatChangesNothing();
     void typeToFindSearchesNames();
     void undoRedoRoundTrips_data();
     void undoRedoRoundTrips();
+    void redoKeys_data();
+    void redoKeys();
     void undoActionsFollowStack();
 };
 
@@ -184,6 +191,21 @@ Gesture altKey(Qt::Key key) {
     return [key](MissionView *view) { QTest::keyClick(view, key, Qt::AltModifier); };
 }
 
+// A click on a row's first cell.
+Gesture clickRow(int row, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+    return [row, modifiers](MissionView *view) {
+        const QRect rect = view->visualRect(view->model()->index(row, 0));
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, modifiers, rect.center());
+    };
+}
+
+Gesture inTurn(const QList<Gesture> &steps) {
+    return [steps](MissionView *view) {
+        for (const Gesture &step : steps)
+            step(view);
+    };
+}
+
 // A drag of the selected rows to a point of the viewport, where the drop line must stand before
 // row `lineBefore`; let go there, or dragged out of the list when `dropped` is false.
 Gesture dragTo(std::function<QPoint(MissionView *)> point, int lineBefore, bool dropped = true) {
@@ -307,31 +329,19 @@ void TestEdits::moveRules() {
 void TestEdits::buttonsFollowAnySelection_data() {
     QTest::addColumn<Gesture>("gesture");
     QTest::addColumn<QList<int>>("selected");
-    const auto click = [](int row, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
-        return [row, modifiers](MissionView *view) {
-            const QRect rect = view->visualRect(view->model()->index(row, 0));
-            QTest::mouseClick(view->viewport(), Qt::LeftButton, modifiers, rect.center());
-        };
-    };
     const auto key = [](Qt::Key k, Qt::KeyboardModifiers modifiers) {
         return [k, modifiers](MissionView *view) { QTest::keyClick(view, k, modifiers); };
-    };
-    const auto gestures = [](QList<Gesture> steps) {
-        return Gesture([steps](MissionView *view) {
-            for (const Gesture &step : steps)
-                step(view);
-        });
     };
     using L = QList<int>;
     const Qt::KeyboardModifiers ctrl = Qt::ControlModifier;
     const Qt::KeyboardModifiers shift = Qt::ShiftModifier;
     // clang-format off
-    QTest::newRow("Ctrl+click deselects one of two")  << gestures({click(1), click(3, ctrl), click(3, ctrl)})   << L{1};
-    QTest::newRow("click inside a selection")         << gestures({click(1), click(3, shift), click(2)})        << L{2};
-    QTest::newRow("Shift+Up gives back a row")        << gestures({click(1), key(Qt::Key_Down, shift),
+    QTest::newRow("Ctrl+click deselects one of two")  << inTurn({clickRow(1), clickRow(3, ctrl), clickRow(3, ctrl)})   << L{1};
+    QTest::newRow("click inside a selection")         << inTurn({clickRow(1), clickRow(3, shift), clickRow(2)})        << L{2};
+    QTest::newRow("Shift+Up gives back a row")        << inTurn({clickRow(1), key(Qt::Key_Down, shift),
                                                                    key(Qt::Key_Down, shift), key(Qt::Key_Up, shift)}) << L{1, 2};
-    QTest::newRow("Ctrl+Space deselects one of two")  << gestures({click(1), click(3, ctrl), key(Qt::Key_Space, ctrl)}) << L{1};
-    QTest::newRow("Ctrl+click deselects the only row") << gestures({click(1), click(1, ctrl)})                  << L{};
+    QTest::newRow("Ctrl+Space deselects one of two")  << inTurn({clickRow(1), clickRow(3, ctrl), key(Qt::Key_Space, ctrl)}) << L{1};
+    QTest::newRow("Ctrl+click deselects the only row") << inTurn({clickRow(1), clickRow(1, ctrl)})                  << L{};
     // clang-format on
 }
 
@@ -399,6 +409,60 @@ void TestEdits::homeAndEndSelectRows() {
     QCOMPARE(f.missions->rowCount(), 100 - selected.size());
 }
 
+void TestEdits::homeAndEndSelectCurrentRow_data() {
+    QTest::addColumn<Gesture>("before");
+    QTest::addColumn<QKeyCombination>("key");
+    QTest::addColumn<QList<int>>("selected");
+    const Gesture opened = [](MissionView *) {};
+    const Gesture lastLetGo =
+        inTurn({clickRow(1), clickRow(4, Qt::ControlModifier), clickRow(4, Qt::ControlModifier)});
+    const Gesture firstLetGo =
+        inTurn({clickRow(0), [](MissionView *view) {
+                    QTest::keyClick(view, Qt::Key_Space, Qt::ControlModifier);
+                }});
+    using L = QList<int>;
+    const Qt::KeyboardModifiers ctrl = Qt::ControlModifier;
+    const Qt::KeyboardModifiers shift = Qt::ShiftModifier;
+    // Five rows; each time the row the key goes to is current already, and not selected.
+    // clang-format off
+    QTest::newRow("Home right after Open")              << opened     << (Qt::NoModifier | Qt::Key_Home) << L{0};
+    QTest::newRow("Ctrl+Home right after Open")         << opened     << (ctrl | Qt::Key_Home)           << L{0};
+    QTest::newRow("Shift+Home right after Open")        << opened     << (shift | Qt::Key_Home)          << L{0};
+    QTest::newRow("End, last row let go by Ctrl+click")      << lastLetGo << (Qt::NoModifier | Qt::Key_End) << L{4};
+    QTest::newRow("Ctrl+End, last row let go by Ctrl+click") << lastLetGo << (ctrl | Qt::Key_End)        << L{4};
+    QTest::newRow("Shift+End, last row let go by Ctrl+click") << lastLetGo << (shift | Qt::Key_End)      << L{1, 4};
+    QTest::newRow("Home, first row let go by Ctrl+Space")      << firstLetGo << (Qt::NoModifier | Qt::Key_Home) << L{0};
+    QTest::newRow("Ctrl+Home, first row let go by Ctrl+Space") << firstLetGo << (ctrl | Qt::Key_Home)    << L{0};
+    // clang-format on
+}
+
+// Home and End select their row also when it is the current one already: Qt selects only when
+// the current cell moves. Modify and Delete then act on it.
+void TestEdits::homeAndEndSelectCurrentRow() {
+    QFETCH(Gesture, before);
+    QFETCH(QKeyCombination, key);
+    QFETCH(QList<int>, selected);
+    TfrmMain &f = m_w->frmMain;
+    writeBytes(path("load.def"), fiveRecords());
+    open(path("load.def"));
+    f.lvMain->setFocus();
+    before(f.lvMain);
+    const int target = key.key() == Qt::Key_Home ? 0 : 4;
+    QCOMPARE(f.lvMain->currentRow(), target);
+    QVERIFY(!f.lvMain->selectedRowSet().contains(target));
+
+    QTest::keyClick(f.lvMain, key.key(), key.keyboardModifiers());
+    QCOMPARE(f.lvMain->selectedRowSet(), selected);
+    QCOMPARE(f.lvMain->currentRow(), target);
+    QVERIFY(f.btnMod->isEnabled());
+    QVERIFY(f.btnDelete->isEnabled());
+    // Shift+Down goes on from the row the key selected.
+    if (!key.keyboardModifiers().testFlag(Qt::ShiftModifier) && target == 0) {
+        QTest::keyClick(f.lvMain, Qt::Key_Down, Qt::ShiftModifier);
+        QCOMPARE(f.lvMain->selectedRowSet(), (QList<int>{0, 1}));
+    }
+}
+
 void TestEdits::dragNearEdgeScrolls_data() {
     QTest::addColumn<std::function<QPoint(MissionView *)>>("point");
     QTest::addColumn<int>("direction");
@@ -450,6 +514,44 @@ void TestEdits::dragNearEdgeScrolls() {
     QTest::qWait(150);
     QCOMPARE(bar->value(), after);
     QCOMPARE(f.missions->rowCount(), 300);
+}
+
+void TestEdits::rowsShownAsSoonAsTheyArrive_data() {
+    QTest::addColumn<bool>("appended");
+    QTest::newRow("the rows of a file just read") << false;
+    QTest::newRow("a row just added at the end") << true;
+}
+
+// A row asked to be shown the moment it arrives is scrolled to, though the list has not laid
+// itself out for the new row count yet: the view would stop at the end of the rows it had.
+void TestEdits::rowsShownAsSoonAsTheyArrive() {
+    QFETCH(bool, appended);
+    TfrmMain &f = m_w->frmMain;
+    MissionView *view = f.lvMain;
+    f.missions->setRows(numberedRows(100));
+    if (appended) {
+        QCoreApplication::processEvents();
+        view->showRow(99);
+        f.missions->appendRow(MissionRow(u"new", u"new.tga", u"100"));
+    }
+    const int last = f.missions->rowCount() - 1;
+    view->showRow(last);
+    QVERIFY(view->viewport()->rect().contains(view->visualRect(f.missions->index(last, 0))));
+    QCoreApplication::processEvents();
+    QVERIFY(view->viewport()->rect().contains(view->visualRect(f.missions->index(last, 0))));
+}
+
+// Rows the list selects for an edit (moved, pasted, brought back by Undo) are a selection made
+// and done, as a click leaves one: Shift+Down adds to them, it does not take them away.
+void TestEdits::shiftExtendsASelectionMadeForTheRows() {
+    TfrmMain &f = m_w->frmMain;
+    MissionView *view = f.lvMain;
+    f.missions->setRows(numberedRows(10));
+    view->setFocus();
+    selectRows({0});
+    view->selectRowSet({3, 6}, 3);
+    QTest::keyClick(view, Qt::Key_Down, Qt::ShiftModifier);
+    QCOMPARE(view->selectedRowSet(), (QList<int>{0, 1, 2, 3, 4, 6}));
 }
 
 // A Modify that leaves the row as it was is no change: nothing to undo, nothing unsaved, and
@@ -621,13 +723,39 @@ void TestEdits::undoRedoRoundTrips() {
     QVERIFY(f.close());
 }
 
+void TestEdits::redoKeys_data() {
+    QTest::addColumn<QKeyCombination>("key");
+    // Windows' key, on every platform, and the platform's own keys beside it.
+    QTest::newRow("Ctrl+Y") << QKeyCombination(Qt::ControlModifier, Qt::Key_Y);
+    for (const QKeySequence &platform : QKeySequence::keyBindings(QKeySequence::Redo))
+        QTest::addRow("the platform's %s", qPrintable(platform.toString())) << platform[0];
+}
+
+// Each key redoes, once: a key bound twice to the one action would be ambiguous and do nothing.
+// Offscreen, Qt binds Windows' keys; on an X server, those of X11 desktops.
+void TestEdits::redoKeys() {
+    QFETCH(QKeyCombination, key);
+    TfrmMain &f = m_w->frmMain;
+    runDialog([](TfrmDo &d) { d.edtName->setText("new"); }, &TfrmDo::btnDo);
+    f.btnAdd->click();
+    f.undoStack->undo();
+    QCOMPARE(f.missions->rowCount(), 0);
+    // Back from the dialog, as the window manager would do it: window shortcuts need it active.
+    f.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&f));
+    f.lvMain->setFocus();
+    QTest::keyClick(f.lvMain, key.key(), key.keyboardModifiers());
+    QCOMPARE(f.missions->rowCount(), 1);
+    QCOMPARE(f.undoStack->index(), 1);
+}
+
 // Undo and Redo are the undo stack's own actions: enabled when there is something to undo or
 // redo, named after it, and shown in no menu.
 void TestEdits::undoActionsFollowStack() {
     TfrmMain &f = m_w->frmMain;
     const auto actionFor = [&f](QKeySequence::StandardKey key) -> QAction * {
         for (QAction *action : f.actions())
-            if (action->shortcuts() == QKeySequence::keyBindings(key))
+            if (action->shortcuts().contains(QKeySequence::keyBindings(key).value(0)))
                 return action;
         return nullptr;
     };

@@ -6,9 +6,12 @@
 
 #include "platform/FileIO.h"
 
+#include <QAbstractProxyModel>
 #include <QApplication>
 #include <QDirIterator>
 #include <QFileDialog>
+#include <QFileSystemModel>
+#include <QHeaderView>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QScopeGuard>
@@ -16,6 +19,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <QTreeView>
 
 #include "TestFiles.h"
 
@@ -137,6 +141,8 @@ private slots:
     void dialogsAreMadeWhenFirstNeeded();
     void dialogsLeaveNoSettings_data();
     void dialogsLeaveNoSettings();
+    void detailColumnsShowWholeTexts_data();
+    void detailColumnsShowWholeTexts();
 
 private:
     std::unique_ptr<QTemporaryDir> m_home;
@@ -247,6 +253,86 @@ void TestFileDialogs::dialogsLeaveNoSettings() {
 #ifdef Q_OS_WIN
     QCOMPARE(qtRegistryContents(), registryBefore);
 #endif
+}
+
+void TestFileDialogs::detailColumnsShowWholeTexts_data() {
+    QTest::addColumn<bool>("polish");
+    QTest::newRow("English") << false;
+    QTest::newRow("Polish") << true;
+}
+
+// Qt's dialog shows a file's size, kind and date, and a folder's kind and date, whole in its list's
+// details, in the interface's language ("132,81 KiB", "Nieznany typ", "18.12.2026 04:29").
+void TestFileDialogs::detailColumnsShowWholeTexts() {
+    QFETCH(bool, polish);
+    QApplication::setAttribute(Qt::AA_DontUseNativeDialogs);
+    QTemporaryDir folder;
+    QVERIFY(QDir(folder.path()).mkdir(QStringLiteral("sub")));
+    // 2000 records: 132.81 KiB.
+    QByteArray records;
+    for (int i = 0; i < 2000; ++i)
+        records += record("m" + QByteArray::number(i), "m.tga", quint32(i));
+    writeBytes(folder.filePath(QStringLiteral("load.def")), records);
+
+    EditorWindows w;
+    w.frmMain.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w.frmMain));
+    // As the window starts in English, the language is chosen from its menu, as a user does.
+    const auto english = qScopeGuard([&w] { w.frmMain.English1->trigger(); });
+    (polish ? w.frmMain.Polski1 : w.frmMain.English1)->trigger();
+    w.frmMain.dlgOpen->setDirectory(folder.path());
+    QStringList cut;
+    int seen = 0;
+    auto *poll = new QTimer(qApp);
+    poll->setInterval(5);
+    QObject::connect(poll, &QTimer::timeout, qApp, [&, poll] {
+        auto *dialog = qobject_cast<QFileDialog *>(QApplication::activeModalWidget());
+        if (!dialog || !dialog->isVisible())
+            return;
+        poll->deleteLater();
+        poll->stop();
+        const auto close = qScopeGuard([dialog] { dialog->reject(); });
+        auto *details = dialog->findChild<QTreeView *>();
+        auto *files = dialog->findChild<QFileSystemModel *>();
+        QVERIFY(details && files);
+        const auto cell = [&](const QString &name, int column) {
+            QModelIndex index = files->index(folder.filePath(name), column);
+            if (dialog->proxyModel())
+                index = dialog->proxyModel()->mapFromSource(index);
+            return index;
+        };
+        // Qt reads the folder in the background.
+        QTRY_VERIFY(!cell(QStringLiteral("load.def"), 1).data().toString().isEmpty() &&
+                    !cell(QStringLiteral("sub"), 2).data().toString().isEmpty());
+        QStyleOptionViewItem option;
+        option.initFrom(details->viewport());
+        const auto cutTexts = [&] {
+            QStringList found;
+            seen = 0;
+            for (const char *name : {"load.def", "sub"}) {
+                for (int column = 1; column < details->header()->count(); ++column) {
+                    const QModelIndex index = cell(QString::fromLatin1(name), column);
+                    if (index.data().toString().isEmpty())
+                        continue;
+                    ++seen;
+                    // The width the list's own delegate needs to draw the text without cutting
+                    // it.
+                    if (details->itemDelegateForIndex(index)->sizeHint(option, index).width() >
+                        details->columnWidth(column))
+                        found.append(index.data().toString());
+                }
+            }
+            return found;
+        };
+        // On Windows the shell names the kinds after the list shows.
+        QTRY_VERIFY2((cut = cutTexts()).isEmpty(),
+                     qPrintable(QStringLiteral("cut: ") + cut.join(QStringLiteral(", "))));
+    });
+    poll->start();
+    w.frmMain.Otwrz1->trigger();
+    // The file's size, kind and date, the folder's kind and date.
+    QCOMPARE(seen, 5);
+    QVERIFY(cut.isEmpty());
 }
 
 QTEST_MAIN(TestFileDialogs)

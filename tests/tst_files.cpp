@@ -1,6 +1,8 @@
 #include "EditorFixture.h"
 
 #include "CommandLine.h"
+#include "DropEvents.h"
+#include "TgaFiles.h"
 
 #include <QStandardPaths>
 
@@ -12,7 +14,7 @@ namespace {
 // Types a path into the Open dialog's name box key by key, as a person does, until the
 // completion list shows.
 QWidget *typeUntilCompletionShows(QFileDialog *d, const QString &path) {
-    auto *name = d->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
+    QLineEdit *name = editortest::nameBox(d);
     name->setFocus();
     name->clear();
     QTest::keyClicks(name, path);
@@ -46,6 +48,9 @@ private slots:
     void openAsksBeforeReplacingChanges_data();
     void openAsksBeforeReplacingChanges();
     void foreignDropsPassThrough();
+    void qtNameBoxFoundOrReported();
+    void pictureDroppedOntoRow_data();
+    void pictureDroppedOntoRow();
     void chosenFileLeavesNoCompletionList();
     void clickOnOpenWhileCompletionListShows();
     void openTakesTypedNames_data();
@@ -365,6 +370,88 @@ void TestFiles::foreignDropsPassThrough() {
     QCOMPARE(rowNumbers(rows()), (QList<int>{0, 1, 2, 3, 4, 5}));
 }
 
+// Typed names rest on the name box of Qt's own dialog, which Qt names only privately: a Qt that
+// names it otherwise is reported, with its version, and the dialog still opens what it is given.
+void TestFiles::qtNameBoxFoundOrReported() {
+    TfrmMain &f = m_w->frmMain;
+    QTest::failOnWarning(QRegularExpression(QStringLiteral("name box")));
+    QVERIFY(f.dlgOpen->nameBox());
+
+    FileDialog renamed(&f);
+    for (QLineEdit *edit : renamed.findChildren<QLineEdit *>())
+        edit->setObjectName(QStringLiteral("renamed"));
+    QTest::ignoreMessage(
+        QtWarningMsg,
+        QRegularExpression(QStringLiteral("Qt %1 has no name box named \"\\w+\"")
+                               .arg(QRegularExpression::escape(QLatin1String(qVersion())))));
+    QVERIFY(!renamed.nameBox());
+    // Once, however often it is looked for.
+    QVERIFY(!renamed.nameBox());
+    writeBytes(path("load.def"), fiveRecords());
+    renamed.setDirectory(m_dir->path());
+    chooseFile(path("load.def"));
+    QCOMPARE(renamed.exec(), int(QDialog::Accepted));
+    QCOMPARE(renamed.chosenPath(), path("load.def"));
+}
+
+void TestFiles::pictureDroppedOntoRow_data() {
+    QTest::addColumn<QString>("picture");
+    QTest::addColumn<QString>("named");
+    QTest::addColumn<QString>("message");
+    // Dropped onto the third row of a load.def in the test's folder, elsewhere/ being outside it.
+    // clang-format off
+    QTest::newRow("a picture in a folder below") << "maps/Lodz.TGA"     << "maps\\Lodz.TGA" << "";
+    QTest::newRow("a picture elsewhere")         << "../elsewhere/m.tga" << ""
+        << "%1 is neither in the load.def's folder nor in a folder given with --pictures, so the "
+           "game would not find it.";
+    QTest::newRow("a name too long")             << QString(40, u'x') + ".tga" << ""
+        << "The picture's name " + QString(40, u'x') + ".tga is longer than the 32 bytes a file "
+           "name holds.";
+    // clang-format on
+}
+
+// A picture dragged from a file manager onto a row names it there, as one step to undo; one the
+// game could not find by a name is refused, saying why, and the row stays.
+void TestFiles::pictureDroppedOntoRow() {
+    QFETCH(QString, picture);
+    QFETCH(QString, named);
+    QFETCH(QString, message);
+    TfrmMain &f = m_w->frmMain;
+    QVERIFY(QDir(m_dir->path()).mkpath("game/maps") && QDir(m_dir->path()).mkpath("elsewhere"));
+    writeBytes(path("game/load.def"), fiveRecords());
+    const QString file = QDir::cleanPath(path("game/" + picture));
+    writeBytes(file, tgafiles::makeTga(tgafiles::Kind::True24));
+    open(path("game/load.def"));
+    const QList<MissionRow> before = rows();
+
+    QString shown;
+    if (!message.isEmpty())
+        readMessage(&shown);
+    const QPoint onThirdRow = f.lvMain->visualRect(f.missions->index(2, 0)).center();
+    const dropevents::Dropped dropped = dropevents::dropFile(
+        f.lvMain->viewport(), file, Qt::CopyAction | Qt::MoveAction | Qt::LinkAction, onThirdRow);
+    QVERIFY(dropped.entered && dropped.accepted);
+    // The file stays where it is.
+    QCOMPARE(dropped.action, Qt::CopyAction);
+    if (!message.isEmpty()) {
+        QTRY_COMPARE(shown, message.arg(QDir::toNativeSeparators(file)));
+        QCOMPARE(rows(), before);
+        QCOMPARE(f.undoStack->count(), 0);
+        return;
+    }
+    QTRY_COMPARE(rows()[2].filename(), named);
+    QList<MissionRow> expected = before;
+    expected[2] = MissionRow(before[2].name(), named, before[2].textid());
+    QCOMPARE(rows(), expected);
+    QCOMPARE(f.undoStack->count(), 1);
+    QVERIFY(!f.undoStack->isClean());
+    f.undoAction->trigger();
+    QCOMPARE(rows(), before);
+    QVERIFY(f.undoStack->isClean());
+    f.redoAction->trigger();
+    QCOMPARE(rows(), expected);
+}
+
 void TestFiles::chosenFileLeavesNoCompletionList() {
     TfrmMain &f = m_w->frmMain;
     writeBytes(path("load.def"), fiveRecords());
@@ -440,7 +527,7 @@ void TestFiles::openTakesTypedNames() {
     if (!message.isEmpty())
         readMessage(&shown);
     whenModal<QFileDialog>([typed](QFileDialog *d) {
-        auto *name = d->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
+        QLineEdit *name = nameBox(d);
         name->clear();
         QTest::keyClicks(name, typed);
         QPushButton *open = d->findChild<QDialogButtonBox *>()->button(QDialogButtonBox::Open);
@@ -545,14 +632,7 @@ void TestFiles::dialogsStartInOpenedFolder() {
         openFromCommandLine(f, QStringLiteral("game/load.def"));
         QVERIFY(QDir::setCurrent(QDir::rootPath()));
     } else if (way == "drop") {
-        QMimeData data;
-        data.setUrls({QUrl::fromLocalFile(file)});
-        QDragEnterEvent enter(f.rect().center(), Qt::CopyAction, &data, Qt::LeftButton,
-                              Qt::NoModifier);
-        QApplication::sendEvent(&f, &enter);
-        QDropEvent drop(QPointF(f.rect().center()), Qt::CopyAction, &data, Qt::LeftButton,
-                        Qt::NoModifier);
-        QApplication::sendEvent(&f, &drop);
+        dropevents::dropFile(&f, file);
         QTRY_COMPARE(f.defFile, file);
     }
     QCOMPARE(f.defFile, way.isEmpty() ? QString() : file);

@@ -340,7 +340,7 @@ void TestLanguages::qtDialogsFollowLanguage() {
         box->button(QMessageBox::No)->click();
     });
     whenModal<QFileDialog>([&](QFileDialog *d) {
-        d->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"))->setText(path("load.def"));
+        nameBox(d)->setText(path("load.def"));
         static_cast<QDialog *>(d)->accept();
         d->reject();
     });

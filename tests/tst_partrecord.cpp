@@ -3,6 +3,7 @@
 #include "Application.h"
 #include "CommandLine.h"
 #include "EditorWindows.h"
+#include "FileDialog.h"
 #include "MissionModel.h"
 
 #include "platform/FileIO.h"
@@ -11,7 +12,6 @@
 #include <QFileDialog>
 #include <QLineEdit>
 #include <QMessageBox>
-#include <QMimeData>
 #include <QPushButton>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -19,6 +19,7 @@
 #include <QTimer>
 #include <QUrl>
 
+#include "DropEvents.h"
 #include "TestFiles.h"
 
 #include <memory>
@@ -45,7 +46,7 @@ public:
                 messages.append(box->text());
                 QMetaObject::invokeMethod(box, &QMessageBox::accept, Qt::QueuedConnection);
             } else if (auto *dialog = qobject_cast<QFileDialog *>(modal)) {
-                dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"))->setText(file);
+                dynamic_cast<FileDialog *>(dialog)->nameBox()->setText(file);
                 QMetaObject::invokeMethod(
                     dialog, [dialog] { static_cast<QDialog *>(dialog)->accept(); },
                     Qt::QueuedConnection);
@@ -120,15 +121,7 @@ void TestPartRecord::toldOnceAtOpen() {
     } else if (how == u"command line") {
         openFromCommandLine(f, file);
     } else {
-        QMimeData data;
-        data.setUrls({QUrl::fromLocalFile(file)});
-        QDragEnterEvent enter(f.rect().center(), Qt::CopyAction, &data, Qt::LeftButton,
-                              Qt::NoModifier);
-        QApplication::sendEvent(&f, &enter);
-        QDropEvent drop(QPointF(f.rect().center()), Qt::CopyAction, &data, Qt::LeftButton,
-                        Qt::NoModifier);
-        QApplication::sendEvent(&f, &drop);
-        QVERIFY(drop.isAccepted());
+        QVERIFY(dropevents::dropFile(&f, file).accepted);
         QTRY_COMPARE(f.defFile, file);
     }
     // One message, once the rows are there.

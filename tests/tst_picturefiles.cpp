@@ -1,5 +1,6 @@
 // Reading TGA pictures of every kind, refusing damaged and oversized ones, and finding pictures
 // by name in folders as Windows finds them.
+#include "PictureNames.h"
 #include "TestFiles.h"
 #include "TgaFiles.h"
 
@@ -24,7 +25,6 @@ using tgafiles::Kind;
 
 Q_DECLARE_METATYPE(Kind)
 Q_DECLARE_METATYPE(PictureProblem)
-Q_DECLARE_METATYPE(PictureMatch::Kind)
 Q_DECLARE_METATYPE(tgafiles::Layout)
 
 namespace {
@@ -40,12 +40,7 @@ struct Run {
 Run runLoaddef(const QString &folder, const QStringList &arguments) {
     QProcess loaddef;
     loaddef.setWorkingDirectory(folder);
-#ifdef Q_OS_WIN
-    // Beside the tests, where the Windows build puts every program.
-    loaddef.start(QDir(QCoreApplication::applicationDirPath()).filePath("loaddef.exe"), arguments);
-#else
-    loaddef.start(QStringLiteral(LOADDEF_PATH), arguments);
-#endif
+    loaddef.start(testfiles::loaddefProgram(), arguments);
     if (!loaddef.waitForFinished(60000))
         return {};
     return {loaddef.exitCode(),
@@ -277,82 +272,7 @@ void TestPictureFiles::readsFromFile() {
 // loaddef check --pictures over a load.def of that one record. An entry "a -> b" of the files
 // is a link a to b, b relative to the link's folder.
 void TestPictureFiles::findsByName_data() {
-    QTest::addColumn<QStringList>("files");
-    QTest::addColumn<QString>("name");
-    QTest::addColumn<PictureMatch::Kind>("kind");
-    // The paths found, or for a missing picture the folders of its name.
-    QTest::addColumn<QStringList>("found");
-    const QString lodz = QStringLiteral("LODZ.tga");
-    // clang-format off
-    QTest::newRow("exact name")          << QStringList{"LODZ.tga", "other.tga"} << lodz << PictureMatch::Found     << QStringList{"LODZ.tga"};
-    QTest::newRow("other letter case")   << QStringList{"Lodz.TGA"}              << lodz << PictureMatch::OtherCase << QStringList{"Lodz.TGA"};
-    QTest::newRow("Polish letters")      << QStringList{u"łódź.tga"_qs}         << u"ŁÓDŹ.TGA"_qs << PictureMatch::OtherCase << QStringList{u"łódź.tga"_qs};
-    QTest::newRow("in a subfolder")      << QStringList{"maps/east/LODZ.tga"}    << lodz << PictureMatch::Found     << QStringList{"maps/east/LODZ.tga"};
-    QTest::newRow("twice")               << QStringList{"a/LODZ.tga", "b/lodz.tga"} << lodz << PictureMatch::Twice  << QStringList{"a/LODZ.tga", "b/lodz.tga"};
-    QTest::newRow("three times")         << QStringList{"LODZ.tga", "a/LODZ.tga", "b/c/LODZ.TGA"} << lodz << PictureMatch::Twice << QStringList{"LODZ.tga", "a/LODZ.tga", "b/c/LODZ.TGA"};
-    QTest::newRow("missing")             << QStringList{"LODZ.tg", "LODZ.tga.bak"} << lodz << PictureMatch::Missing << QStringList{};
-    QTest::newRow("a folder of the name") << QStringList{"LODZ.tga/inside.tga"}  << lodz << PictureMatch::Missing   << QStringList{"LODZ.tga"};
-    QTest::newRow("at the depth")        << QStringList{"1/2/3/4/LODZ.tga"}      << lodz << PictureMatch::Found     << QStringList{"1/2/3/4/LODZ.tga"};
-    QTest::newRow("beyond the depth")    << QStringList{"1/2/3/4/5/LODZ.tga"}    << lodz << PictureMatch::Missing   << QStringList{};
-    QTest::newRow("name with a folder")  << QStringList{"maps/LODZ.tga", "old/LODZ.tga"} << u"maps\\LODZ.tga"_qs << PictureMatch::Found << QStringList{"maps/LODZ.tga"};
-    QTest::newRow("its folder in other case") << QStringList{"Maps/LODZ.tga"}    << u"maps/LODZ.tga"_qs << PictureMatch::OtherCase << QStringList{"Maps/LODZ.tga"};
-    // Windows drops trailing dots and spaces from each part and follows . and ..
-    QTest::newRow("trailing dot")        << QStringList{"m1.tga"}                << "m1.tga."       << PictureMatch::Found     << QStringList{"m1.tga"};
-    QTest::newRow("trailing space")      << QStringList{"m1.tga"}                << "m1.tga "       << PictureMatch::Found     << QStringList{"m1.tga"};
-    QTest::newRow("trailing dot, space, dot") << QStringList{"m1.tga"}           << "m1.tga. ."     << PictureMatch::Found     << QStringList{"m1.tga"};
-    QTest::newRow("trailing dot, other case") << QStringList{"M1.TGA"}           << "m1.tga."       << PictureMatch::OtherCase << QStringList{"M1.TGA"};
-    QTest::newRow("a folder's trailing dot") << QStringList{"maps/m2.tga", "old/m2.tga"} << "maps.\\m2.tga" << PictureMatch::Found << QStringList{"maps/m2.tga"};
-    QTest::newRow("this folder")         << QStringList{"m4.tga"}                << ".\\m4.tga"     << PictureMatch::Found     << QStringList{"m4.tga"};
-    QTest::newRow("into a folder and out") << QStringList{"m4.tga", "maps/m2.tga"} << "maps\\..\\m4.tga" << PictureMatch::Found << QStringList{"m4.tga"};
-    QTest::newRow("out and in again")    << QStringList{"maps/m2.tga", "old/m2.tga"} << "old\\..\\maps\\m2.tga" << PictureMatch::Found << QStringList{"maps/m2.tga"};
-    QTest::newRow("above the folders")   << QStringList{"m1.tga"}                << "..\\m1.tga"    << PictureMatch::Missing   << QStringList{};
-    QTest::newRow("a leading space")     << QStringList{"m1.tga"}                << " m1.tga"       << PictureMatch::Missing   << QStringList{};
-    QTest::newRow("a leading backslash") << QStringList{"m1.tga"}                << "\\m1.tga"      << PictureMatch::Found     << QStringList{"m1.tga"};
-    QTest::newRow("a drive letter")      << QStringList{"m1.tga"}                << "C:\\m1.tga"    << PictureMatch::Missing   << QStringList{};
-    QTest::newRow("empty name")          << QStringList{"LODZ.tga"}              << QString() << PictureMatch::Missing << QStringList{};
-    // clang-format on
-#ifndef Q_OS_WIN
-    // Only a case-sensitive folder holds both; Windows would take either.
-    QTest::newRow("two cases in one folder")
-        << QStringList{"LODZ.tga", "lodz.tga"} << lodz << PictureMatch::Twice
-        << QStringList{"LODZ.tga", "lodz.tga"};
-    // A folder is found under every path to it, the link nearer the top than its own.
-    const QStringList aliased{"textures/maps/l2.tga", "alias -> textures/maps"};
-    const QStringList linkedFile{"c/l3.tga", "e/l3.tga -> ../c/l3.tga"};
-    // clang-format off
-    QTest::newRow("a linked folder, its own path") << aliased << "textures\\maps\\l2.tga" << PictureMatch::Found << QStringList{"textures/maps/l2.tga"};
-    QTest::newRow("a linked folder, the link")     << aliased << "alias\\l2.tga"          << PictureMatch::Found << QStringList{"alias/l2.tga"};
-    QTest::newRow("a linked folder, the name alone") << aliased << "l2.tga"               << PictureMatch::Found << QStringList{"alias/l2.tga"};
-    QTest::newRow("below a linked folder")         << QStringList{"t/maps/east/l5.tga", "a -> t/maps"} << "t\\maps\\east\\l5.tga" << PictureMatch::Found << QStringList{"t/maps/east/l5.tga"};
-    QTest::newRow("a linked file, the name alone") << linkedFile << "l3.tga"              << PictureMatch::Found << QStringList{"c/l3.tga"};
-    QTest::newRow("a linked file, the link")       << linkedFile << "e\\l3.tga"           << PictureMatch::Found << QStringList{"e/l3.tga"};
-    QTest::newRow("a linked file, the link in other case") << linkedFile << "E\\l3.tga"   << PictureMatch::OtherCase << QStringList{"e/l3.tga"};
-    QTest::newRow("two files, one also linked")    << QStringList{"a/l4.tga", "b/l4.tga", "c -> a"} << "l4.tga" << PictureMatch::Twice << QStringList{"a/l4.tga", "b/l4.tga"};
-    QTest::newRow("a link loop")                   << QStringList{"maps/l6.tga", "maps/loop -> .."} << "maps\\l6.tga" << PictureMatch::Found << QStringList{"maps/l6.tga"};
-    // clang-format on
-#endif
-}
-
-// What loaddef check --pictures says of a record, the picture a readable one.
-static QString checkLine(const QString &name, PictureMatch::Kind kind, const QStringList &found) {
-    QString finding;
-    switch (kind) {
-    case PictureMatch::Found:
-        return {};
-    case PictureMatch::OtherCase:
-        finding = QStringLiteral("found only as %1 (the letter case differs)").arg(found.front());
-        break;
-    case PictureMatch::Twice:
-        finding = QStringLiteral("found %1 times: %2")
-                      .arg(QString::number(found.size()), found.join(QStringLiteral(", ")));
-        break;
-    case PictureMatch::Missing:
-        finding = found.isEmpty()
-                      ? QStringLiteral("picture not found")
-                      : QStringLiteral("found only as a folder: %1").arg(found.front());
-        break;
-    }
-    return QStringLiteral("load.def: record 1, filename '%1': %2\n").arg(name, finding);
+    picturenames::addRows();
 }
 
 void TestPictureFiles::findsByName() {
@@ -362,21 +282,14 @@ void TestPictureFiles::findsByName() {
     QFETCH(QStringList, found);
     QTemporaryDir dir;
     QDir root(dir.path());
-    for (const QString &file : files) {
-        const QString link = file.section(QStringLiteral(" -> "), 0, 0);
-        QVERIFY(root.mkpath(QFileInfo(root.filePath(link)).path()));
-        if (link == file)
-            testfiles::writeBytes(root.filePath(file), tgafiles::makeTga(Kind::True24));
-        else
-            QVERIFY(QFile::link(file.section(QStringLiteral(" -> "), 1), root.filePath(link)));
-    }
+    QVERIFY(picturenames::makeFiles(root, files));
     const qle::PictureIndex index = qle::PictureIndex::build({dir.path(), {}});
     QVERIFY(index.complete());
     const PictureMatch match = index.find(name);
     QStringList shown;
     for (const QString &path : match.paths)
         shown.append(QDir::fromNativeSeparators(index.shownPath(path)));
-    QCOMPARE(shown, kind == PictureMatch::Missing ? QStringList{} : found);
+    QCOMPARE(shown, found);
     QCOMPARE(match.kind, kind);
 
     if (name.isEmpty())
@@ -387,7 +300,13 @@ void TestPictureFiles::findsByName() {
     testfiles::writeBytes(root.filePath("load.def"), loadDef);
     const auto [status, out, err] = runLoaddef(dir.path(), {"check", "--pictures", "load.def"});
     QCOMPARE(err, QString());
-    QCOMPARE(out, checkLine(name, kind, found));
+    const QString said = picturenames::finding(kind, found);
+    // What loaddef wrote has its separators made forward, the record's name among them.
+    QCOMPARE(out,
+             said.isNull()
+                 ? QString()
+                 : QDir::fromNativeSeparators(
+                       QStringLiteral("load.def: record 1, filename '%1': %2\n").arg(name, said)));
     QCOMPARE(status, kind == PictureMatch::Found ? 0 : 1);
 }
 

@@ -9,11 +9,14 @@
 #include "missionlist/MissionList.h"
 
 #include <QApplication>
+#include <QFontDatabase>
+#include <QFontInfo>
 #include <QImage>
 #include <QPainter>
 #include <QProxyStyle>
 #include <QPushButton>
 #include <QTest>
+#include <QtMath>
 
 #include <cmath>
 #include <utility>
@@ -26,6 +29,8 @@ private slots:
     void listFrameDrawnOnEverySide();
     void buttonEdgesDrawn_data();
     void buttonEdgesDrawn();
+    void marksOverCapitalsDrawnWhole_data();
+    void marksOverCapitalsDrawnWhole();
 };
 
 namespace {
@@ -104,6 +109,9 @@ const std::pair<Qt::Edge, const char *> kSides[] = {{Qt::LeftEdge, "left"},
 
 void TestScaling::initTestCase() {
     registerInterfaceFonts();
+    // Windows has its own Tahoma; Wine's, where the tests run under Wine.
+    if (qEnvironmentVariableIsSet("LOADEDIT_TEST_TAHOMA"))
+        QFontDatabase::addApplicationFont(qEnvironmentVariable("LOADEDIT_TEST_TAHOMA"));
 }
 
 void TestScaling::listFrameDrawnOnEverySide_data() {
@@ -184,6 +192,69 @@ void TestScaling::buttonEdgesDrawn() {
     QVERIFY2(
         lineDrawn(scaled, side, sideOf(rect, side), along, kOutline, &seen),
         qPrintable(QStringLiteral("scale %1, pixels%2").arg(scaled.devicePixelRatio()).arg(seen)));
+}
+
+void TestScaling::marksOverCapitalsDrawnWhole_data() {
+    QTest::addColumn<QString>("family");
+    QTest::addColumn<QString>("name");
+    // The list's own font, and Wine's Tahoma, which draws the marks over its capitals above the
+    // ascent it gives.
+    for (const QString &family : {QString(), QStringLiteral("Tahoma")})
+        for (const char *name : {"ŚŻĄĘ", "ąęgjy"})
+            QTest::addRow("%s, %s", family.isEmpty() ? "the list's font" : qPrintable(family), name)
+                << family << QString::fromUtf8(name);
+}
+
+// A name in a selected row is drawn whole, its marks over capitals and its tails below the line
+// inside the row: nothing of it reaches the row's first or last line of device pixels, where the
+// row cuts off what goes beyond it.
+void TestScaling::marksOverCapitalsDrawnWhole() {
+    QFETCH(QString, family);
+    QFETCH(QString, name);
+    EditorWindows w;
+    TfrmMain &f = w.frmMain;
+    if (!family.isEmpty()) {
+        QFont font = f.lvMain->font();
+        font.setFamily(family);
+        f.lvMain->setFont(font);
+        QCOMPARE(QFontInfo(font).family(), family);
+    }
+    f.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&f));
+    f.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&f));
+    f.lvMain->setFocus();
+    // The row drawn with the name and without it: what differs is the name's ink.
+    const auto drawn = [&f](const QString &shown) {
+        f.missions->setRows({qle::MissionRow(u"m0", u"m0.tga", u"0"),
+                             qle::MissionRow(shown, u"m1.tga", u"1"),
+                             qle::MissionRow(u"m2", u"m2.tga", u"2")});
+        f.lvMain->selectRowSet({1}, 1);
+        return f.lvMain->viewport()->grab().toImage();
+    };
+    const QImage with = drawn(name);
+    const QImage without = drawn(QString());
+    const qreal ratio = with.devicePixelRatio();
+    const QRect cell = f.lvMain->visualRect(f.missions->index(1, 0));
+    const int top = qCeil(cell.top() * ratio);
+    const int bottom = qFloor((cell.bottom() + 1) * ratio) - 1;
+    int first = -1;
+    int last = -1;
+    for (int y = 0; y < with.height(); ++y)
+        for (int x = qCeil(cell.left() * ratio); x < qFloor((cell.right() + 1) * ratio); ++x)
+            if (with.pixel(x, y) != without.pixel(x, y)) {
+                first = first < 0 ? y : first;
+                last = y;
+            }
+    QVERIFY(first >= 0);
+    QVERIFY2(first > top && last < bottom,
+             qPrintable(QStringLiteral("scale %1, %2: row on pixels %3 to %4, name on %5 to %6")
+                            .arg(ratio)
+                            .arg(QFontInfo(f.lvMain->font()).family())
+                            .arg(top)
+                            .arg(bottom)
+                            .arg(first)
+                            .arg(last)));
 }
 
 int main(int argc, char *argv[]) {

@@ -10,7 +10,6 @@
 #include <QDir>
 #include <QLabel>
 #include <QMessageBox>
-#include <QMimeData>
 #include <QProcess>
 #include <QPushButton>
 #include <QStandardPaths>
@@ -20,6 +19,7 @@
 #include <QTimer>
 #include <QUrl>
 
+#include "DropEvents.h"
 #include "TestFiles.h"
 
 #include <memory>
@@ -41,12 +41,6 @@ void answerNextMessage(QString *text) {
         *text = box->text();
         box->accept();
     });
-}
-
-QMimeData *urlData(const QList<QUrl> &urls) {
-    auto *data = new QMimeData;
-    data->setUrls(urls);
-    return data;
 }
 
 } // namespace
@@ -265,20 +259,14 @@ void TestStartup::droppedFile() {
             writeBytes(path(name), record("m01", "m01.tga", 1));
         urls.append(QUrl::fromLocalFile(QDir::cleanPath(path(name))));
     }
-    const std::unique_ptr<QMimeData> data(urlData(urls));
 
     TfrmMain &f = m_w->frmMain;
     // The list's own drops (rows moved within it) must not swallow a file.
     QWidget *target = onList ? f.lvMain->viewport() : static_cast<QWidget *>(&f);
-    const QPoint at = target->rect().center();
-    QDragEnterEvent enter(at, Qt::CopyAction | Qt::MoveAction | Qt::LinkAction, data.get(),
-                          Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(target, &enter);
-    QCOMPARE(enter.isAccepted(), opens);
-    QDropEvent drop(QPointF(at), Qt::CopyAction | Qt::MoveAction | Qt::LinkAction, data.get(),
-                    Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(target, &drop);
-    QCOMPARE(drop.isAccepted(), opens);
+    const dropevents::Dropped dropped =
+        dropevents::dropUrls(target, urls, Qt::CopyAction | Qt::MoveAction | Qt::LinkAction);
+    QCOMPARE(dropped.entered, opens);
+    QCOMPARE(dropped.accepted, opens);
     // The file is opened once the drop has been answered.
     QTRY_COMPARE(f.missions->rowCount(), opens ? 1 : 0);
     QTest::qWait(20);

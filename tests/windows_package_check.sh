@@ -5,14 +5,23 @@
 # installer in another: refused on Windows 7, silently installed (files, Start menu entry,
 # Installed apps, "Open with" without taking .def over), loaddef.exe run from the installed folder,
 # and a silent uninstall that leaves nothing, in the prefix or in the home Wine was given.
+# Also: with the editor running from the install folder, the installer and the uninstaller refuse
+# and touch nothing; and a Polish Windows gets the installer in Polish.
 #   windows_package_check.sh ZIP INSTALLER QT_SOURCE_TAR VERSION
 set -euo pipefail
+here="$(cd "$(dirname "$0")" && pwd)"
+# All of it on one X server of its own: a prefix's one desktop lives on the display of whichever
+# Wine program first made it, and the editors started later show their windows there.
+[ -n "${PACKAGE_CHECK_DISPLAY:-}" ] || PACKAGE_CHECK_DISPLAY=1 exec "$here/own_x.sh" "$0" "$@"
 zip="$(realpath "$1")"
 installer="$(realpath "$2")"
 qt_source="$(realpath "$3")"
 version="$4"
-here="$(cd "$(dirname "$0")" && pwd)"
 scratch="$(mktemp -d)"
+# English unless a run asks for Polish (polish below): Wine takes the user's interface language
+# from the locale.
+export LC_ALL=C.UTF-8
+unset LANG LANGUAGE LC_MESSAGES
 export WINEDEBUG=-all
 # The caller's prefix (a build's) is left alone: each check makes its own.
 unset WINEPREFIX WINEPATH
@@ -41,7 +50,7 @@ unzip -q "$zip" -d "$scratch/zip"
 app="$scratch/zip/$(basename "$zip" .zip)"
 [ -d "$app" ] || fail "the zip has no folder $(basename "$app")"
 
-for text in README.txt SOURCE.txt; do
+for text in README.txt CZYTAJ.txt SOURCE.txt; do
     [ -f "$app/$text" ] || fail "the zip lacks $text"
     # Every line ends in CR LF, as Notepad before Windows 10 1809 needs.
     ! grep -q $'[^\r]$\|^$' "$app/$text" || fail "$text has lines without CR LF"
@@ -50,6 +59,20 @@ for words in "Windows 10 or 11" "64-bit" "SmartScreen" "unknown publisher" "LICE
     "Save As" "Ctrl+Z" "drag" "Installed apps" "delete the folder"; do
     grep -qiF "$words" "$app/README.txt" || fail "README.txt does not mention \"$words\""
 done
+
+# The Polish README has the English one's sections, in Polish, and each names the other.
+sections() { grep -c $'^--*\r$' "$1"; }
+[ "$(sections "$app/CZYTAJ.txt")" = "$(sections "$app/README.txt")" ] ||
+    fail "CZYTAJ.txt has $(sections "$app/CZYTAJ.txt") sections, README.txt $(sections "$app/README.txt")"
+for words in "Wymagania systemowe" "Instalacja i usuwanie" "Praca z edytorem" "Pliki i tekst" \
+    "Licencje" "Windows 10 lub 11" "SmartScreen" "nieznany wydawca" "Zainstalowane aplikacje" \
+    "skasuj folder" "Zapisz jako" "Ctrl+Z" "README.txt" "Quorvix Load Editor $version"; do
+    grep -qF "$words" "$app/CZYTAJ.txt" || fail "CZYTAJ.txt does not mention \"$words\""
+done
+grep -qF "CZYTAJ.txt" "$app/README.txt" || fail "README.txt does not name CZYTAJ.txt"
+iconv -f UTF-8 -t UTF-8 "$app/CZYTAJ.txt" >/dev/null || fail "CZYTAJ.txt is not UTF-8"
+[ "$(head -c3 "$app/CZYTAJ.txt" | od -An -tx1 | tr -d ' ')" = efbbbf ] ||
+    fail "CZYTAJ.txt has no byte order mark for Notepad"
 
 grep -q '^MIT License' "$app/LICENSE.txt" || fail "the zip's LICENSE.txt is not the MIT licence"
 for f in README.txt LGPL-3.0.txt GPL-3.0.txt GCC-exception-3.1.txt winpthreads.txt \
@@ -144,9 +167,9 @@ round_trip "$app/loaddef.exe" "$app"
 [ "$(cd "$app" && wine loaddef.exe --version | tr -d '\r')" = "loaddef $version" ] ||
     fail "loaddef.exe --version does not say $version"
 # The editor runs until it is closed: still running after 15 s means it started. The zip ships
-# only the windows platform, which draws on an X display through Wine.
+# only the windows platform, which draws on this check's X display through Wine.
 status=0
-(cd "$app" && "$here/own_x.sh" timeout 15 wine quorvix-load-editor.exe a.def >/dev/null 2>&1) ||
+(cd "$app" && timeout 15 wine quorvix-load-editor.exe a.def >/dev/null 2>&1) ||
     status=$?
 [ "$status" -eq 124 ] || fail "the editor from the zip stopped with status $status"
 
@@ -197,6 +220,46 @@ work="$scratch/work"
 mkdir -p "$work"
 round_trip "$target/loaddef.exe" "$work"
 
+# The shortcut says what it opens, in the language of the one who installed it.
+has_text() { python3 -c 'import sys; sys.exit(sys.argv[2].encode("utf-16-le") not in open(sys.argv[1], "rb").read())' "$@"; }
+has_text "$shortcut" "Edit the mission list (load.def) of the game" ||
+    fail "the Start menu entry has no English description"
+
+echo "== the installer and the uninstaller while the editor runs"
+# A running program's exe and DLLs cannot be deleted: both refuse, silently with a non-zero exit
+# code, before they change anything. (Closed by taskkill below, Wine's process ends by SIGKILL:
+# the subshell keeps bash's note of that quiet.)
+(exec >/dev/null 2>&1; wine "$target/quorvix-load-editor.exe" || true) &
+editor=$!
+for _ in $(seq 1 300); do
+    xwininfo -root -tree 2>/dev/null | grep -q '"Quorvix Load Editor v' && break
+    sleep 0.2
+done
+xwininfo -root -tree 2>/dev/null | grep -q '"Quorvix Load Editor v' ||
+    fail "the installed editor shows no window"
+installed="$(cd "$target" && find . | sort)"
+touch "$scratch/before"
+status=0
+wine "$installer" /S || status=$?
+[ "$status" -ne 0 ] || fail "the installer went on over a running editor"
+# The uninstaller hands its work to a copy of itself in %TEMP% and returns at once, so its own exit
+# code says nothing; run in place (_?=, unquoted and last), the one that works is the one started,
+# and its exit code is the uninstall's. cmd passes the line on as written.
+target_win="$(winepath -w "$target")"
+printf '@"%s\\uninstall.exe" /S _?=%s\r\n@exit /b %%errorlevel%%\r\n' "$target_win" "$target_win" \
+    >"$scratch/uninstall-in-place.bat"
+status=0
+wine cmd /c "$(winepath -w "$scratch/uninstall-in-place.bat")" || status=$?
+[ "$status" -ne 0 ] || fail "the uninstaller went on while the editor ran"
+[ "$(cd "$target" && find . | sort)" = "$installed" ] ||
+    fail "refused with the editor running, the uninstaller still changed $target"
+[ -z "$(find "$target" -newer "$scratch/before")" ] ||
+    fail "refused with the editor running, they wrote: $(find "$target" -newer "$scratch/before")"
+[ -f "$shortcut" ] || fail "refused with the editor running, the uninstaller took the Start menu entry"
+reg_has "$uninstall_key" || fail "refused with the editor running, the uninstaller took its key"
+wine taskkill /f /im quorvix-load-editor.exe >/dev/null 2>&1 || fail "taskkill cannot close the editor"
+wait "$editor" || true
+
 wine "$target/uninstall.exe" /S || fail "the silent uninstall failed"
 wineserver -w
 [ ! -e "$target" ] || fail "the uninstaller left: $(cd "$target" && find . | tr '\n' ' ')"
@@ -204,6 +267,23 @@ wineserver -w
 for key in "${our_keys[@]}"; do
     reg_has "$key" && fail "the uninstaller left $key"
 done
+
+echo "== the installer on a Polish Windows"
+# Wine's interface language is the locale's; the Polish one is made here, as the machine may not
+# have it.
+mkdir "$scratch/locale"
+localedef -i pl_PL -f UTF-8 "$scratch/locale/pl_PL.UTF-8" ||
+    fail "localedef cannot make pl_PL.UTF-8 (Debian's locales package has its source)"
+polish=(env LOCPATH="$scratch/locale" LC_ALL=pl_PL.UTF-8)
+"${polish[@]}" wine "$installer" /S || fail "the silent install in Polish failed"
+wineserver -w
+has_text "$shortcut" "Edycja listy misji gry (load.def)" ||
+    fail "the Start menu entry has no Polish description on a Polish Windows"
+wine reg query 'HKCU\Software\Classes\Quorvix.LoadEditor.def' /ve 2>/dev/null |
+    grep -qF 'Lista misji load.def' || fail "the file type has no Polish name on a Polish Windows"
+"${polish[@]}" wine "$target/uninstall.exe" /S || fail "the silent uninstall in Polish failed"
+wineserver -w
+[ ! -e "$target" ] || fail "the Polish uninstaller left: $(cd "$target" && find . | tr '\n' ' ')"
 
 # Nothing of the programs' or the installer's in the desktop menus of the home Wine had.
 [ "$(desktop_listing "$HOME")" = "$home_before" ] ||

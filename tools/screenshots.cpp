@@ -7,6 +7,7 @@
 #include "Fonts.h"
 #include "MissionModel.h"
 #include "PictureTips.h"
+#include "TgaFiles.h"
 
 #include <QApplication>
 #include <QDir>
@@ -75,13 +76,7 @@ QByteArray loadingScreen() {
     for (int x = 20; x < 640; x += 37)
         p.drawRect(x, 270 + (x * 7) % 50, 8, 10);
     p.end();
-    QByteArray tga(18, '\0');
-    tga[2] = 2;
-    tga[12] = char(640 & 0xFF);
-    tga[13] = char(640 >> 8);
-    tga[14] = char(360 & 0xFF);
-    tga[15] = char(360 >> 8);
-    tga[16] = 24;
+    QByteArray tga = tgafiles::header(640, 360, 2, 24, 0);
     for (int y = image.height() - 1; y >= 0; --y)
         for (int x = 0; x < image.width(); ++x) {
             const QRgb c = image.pixel(x, y);
@@ -95,8 +90,15 @@ QByteArray loadingScreen() {
 // The main window with the tooltip of a file name cell over it, as a person hovering sees it.
 bool shootTooltip(TfrmMain &f, int row, const QDir &dir, const char *name) {
     QToolTip::hideText();
+    // Asking for the tooltip starts the picture's read; it is shown once read.
+    const QModelIndex cell = f.missions->index(row, 1);
+    const QString reading = cell.data(Qt::ToolTipRole).toString();
+    if (reading.startsWith(QStringLiteral("Reading")) ||
+        reading.startsWith(QStringLiteral("Odczytywanie")))
+        while (cell.data(Qt::ToolTipRole).toString() == reading)
+            QApplication::processEvents(QEventLoop::WaitForMoreEvents, 100);
     QWidget *viewport = f.lvMain->viewport();
-    const QPoint at = f.lvMain->visualRect(f.missions->index(row, 1)).center();
+    const QPoint at = f.lvMain->visualRect(cell).center();
     QHelpEvent event(QEvent::ToolTip, at, viewport->mapToGlobal(at));
     QApplication::sendEvent(viewport, &event);
     QApplication::processEvents();

@@ -48,62 +48,93 @@
     </message>
 </context>
 <context>
-    <name>PictureTips</name>
+    <name>PictureFindings</name>
     <message>
-        <source>Looking for the picture…</source>
-        <translation>Szukanie obrazka…</translation>
+        <source>picture not found among the first %1 files and folders</source>
+        <translation>nie znaleziono obrazka wśród pierwszych %1 plików i folderów</translation>
     </message>
     <message>
-        <source>Picture not found among the first %1 files and folders</source>
-        <translation>Nie znaleziono obrazka wśród pierwszych %1 plików i folderów</translation>
+        <source>picture not found</source>
+        <translation>nie znaleziono obrazka</translation>
     </message>
     <message>
-        <source>Picture not found</source>
-        <translation>Nie znaleziono obrazka</translation>
+        <source>found only as %1 (the letter case differs)</source>
+        <translation>znaleziono tylko jako %1 (inna wielkość liter)</translation>
+    </message>
+    <message numerus="yes">
+        <source>found %n times: %1</source>
+        <translation>
+            <numerusform>znaleziono %n raz: %1</numerusform>
+            <numerusform>znaleziono %n razy: %1</numerusform>
+            <numerusform>znaleziono %n razy: %1</numerusform>
+        </translation>
     </message>
     <message>
-        <source>Found only as %1 (the letter case differs)</source>
-        <translation>Znaleziono tylko jako %1 (inna wielkość liter)</translation>
-    </message>
-    <message>
-        <source>Found twice: %1</source>
-        <translation>Znaleziono dwa razy: %1</translation>
-    </message>
-    <message>
-        <source>Found %1 times: %2</source>
-        <translation>Znaleziono %1 razy: %2</translation>
-    </message>
-    <message>
-        <source>it is not a TGA picture</source>
+        <source>not a TGA picture</source>
         <translation>to nie jest obrazek TGA</translation>
     </message>
     <message>
-        <source>this kind of TGA picture is not read (%1)</source>
-        <translation>ten rodzaj obrazka TGA nie jest odczytywany (%1)</translation>
+        <source>a kind of TGA picture that is not read (%1)</source>
+        <translation>rodzaj obrazka TGA, który nie jest odczytywany (%1)</translation>
     </message>
     <message>
-        <source>it is larger than %1 pixels a side or %2 pixels in all</source>
-        <translation>jest większy niż %1 pikseli na bok lub %2 pikseli w sumie</translation>
+        <source>larger than %1 pixels a side or %2 pixels in all</source>
+        <translation>większy niż %1 pikseli na bok lub %2 pikseli w sumie</translation>
     </message>
     <message>
         <source>the file ends before its last pixel</source>
         <translation>plik kończy się przed ostatnim pikselem</translation>
     </message>
     <message>
-        <source>its pixel data is damaged</source>
-        <translation>dane jego pikseli są uszkodzone</translation>
+        <source>damaged pixel data (%1)</source>
+        <translation>uszkodzone dane pikseli (%1)</translation>
     </message>
     <message>
-        <source>Cannot read this picture: %1</source>
-        <translation>Nie można odczytać tego obrazka: %1</translation>
+        <source>cannot read %1: %2</source>
+        <translation>nie można odczytać %1: %2</translation>
+    </message>
+    <message>
+        <source>colour-mapped, %1-bit indices</source>
+        <translation>z paletą, indeksy %1-bitowe</translation>
+    </message>
+    <message>
+        <source>true colour, %1 bits</source>
+        <translation>pełny kolor, %1 bitów</translation>
+    </message>
+    <message>
+        <source>grey, %1 bits</source>
+        <translation>odcienie szarości, %1 bitów</translation>
+    </message>
+    <message>
+        <source>%1, RLE-compressed</source>
+        <translation>%1, kompresja RLE</translation>
+    </message>
+    <message>
+        <source>found only as a folder: %1</source>
+        <translation>znaleziono tylko jako folder: %1</translation>
+    </message>
+    <message>
+        <source>found only as folders: %1</source>
+        <translation>znaleziono tylko jako foldery: %1</translation>
+    </message>
+</context>
+<context>
+    <name>PictureTips</name>
+    <message>
+        <source>Looking for the picture…</source>
+        <translation>Szukanie obrazka…</translation>
     </message>
     <message>
         <source>%1 × %2 pixels</source>
         <translation>%1 × %2 pikseli</translation>
     </message>
     <message>
-        <source>Picture %1, %2 by %3 pixels</source>
-        <translation>Obrazek %1, %2 na %3 pikseli</translation>
+        <source>Picture %1, %2 by %3 pixels, %4</source>
+        <translation>Obrazek %1, %2 na %3 pikseli, %4</translation>
+    </message>
+    <message>
+        <source>Reading the picture…</source>
+        <translation>Odczytywanie obrazka…</translation>
     </message>
 </context>
 <context>
@@ -231,6 +262,18 @@
     <message>
         <source>Bytes at the end of this file that are not a whole record: %1. Saving will not keep them.</source>
         <translation>Bajty na końcu tego pliku, które nie tworzą całego rekordu: %1. Zapisanie pliku ich nie zachowa.</translation>
+    </message>
+    <message>
+        <source>%1 is neither in the load.def&apos;s folder nor in a folder given with --pictures, so the game would not find it</source>
+        <translation>%1 nie leży ani w folderze pliku load.def, ani w folderze podanym w --pictures, więc gra by go nie znalazła</translation>
+    </message>
+    <message>
+        <source>The picture&apos;s name %1 is longer than the 32 bytes a file name holds</source>
+        <translation>Nazwa obrazka %1 jest dłuższa niż 32 bajty, które mieści nazwa pliku</translation>
+    </message>
+    <message>
+        <source>The picture&apos;s name %1 cannot be used: %2</source>
+        <translation>Nazwy obrazka %1 nie można użyć: %2</translation>
     </message>
 </context>
 <context>

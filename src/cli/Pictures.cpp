@@ -5,36 +5,17 @@
 #include "format/Record.h"
 #include "pictures/Picture.h"
 #include "pictures/PictureIndex.h"
+#include "pictures/PictureTexts.h"
 
 #include <QFileInfo>
 #include <QHash>
+#include <QLocale>
 
 namespace qle {
 
 namespace {
 
 const QString kOption = QStringLiteral("--pictures");
-
-QString problemText(const Picture &picture) {
-    switch (picture.problem) {
-    case PictureProblem::Unreadable:
-        return picture.detail;
-    case PictureProblem::NotTga:
-        return QStringLiteral("not a TGA picture");
-    case PictureProblem::Unsupported:
-        return QStringLiteral("a kind of TGA picture that is not read (%1)").arg(picture.detail);
-    case PictureProblem::TooLarge:
-        return QStringLiteral("larger than %1 pixels a side or %2 pixels in all")
-            .arg(QString::number(kMaxPictureSide), QString::number(kMaxPicturePixels));
-    case PictureProblem::Truncated:
-        return QStringLiteral("the file ends before its last pixel");
-    case PictureProblem::Damaged:
-        return QStringLiteral("damaged pixel data (%1)").arg(picture.detail);
-    case PictureProblem::None:
-        break;
-    }
-    return {};
-}
 
 } // namespace
 
@@ -79,6 +60,9 @@ PicturesOption takePicturesOption(QStringList &arguments) {
 QStringList pictureFindings(QByteArrayView file, const CodePage &page, const QString &path,
                             const QStringList &folders) {
     const PictureIndex index = PictureIndex::build({QFileInfo(path).absolutePath(), folders});
+    const auto shown = [&index](const QString &found) {
+        return displayName(index.shownPath(found));
+    };
     // A picture that many records name is read once.
     QHash<QString, QString> problems;
     QStringList findings;
@@ -89,46 +73,17 @@ QStringList pictureFindings(QByteArrayView file, const CodePage &page, const QSt
         if (name.isEmpty())
             continue;
         const PictureMatch match = index.find(name);
-        QString finding;
-        switch (match.kind) {
-        case PictureMatch::Missing:
-            if (const QStringList named = index.foldersNamed(name); !named.isEmpty()) {
-                QStringList shown;
-                for (const QString &folder : named)
-                    shown.append(displayName(index.shownPath(folder)));
-                finding = (named.size() == 1 ? QStringLiteral("found only as a folder: %1")
-                                             : QStringLiteral("found only as folders: %1"))
-                              .arg(shown.join(QStringLiteral(", ")));
-                break;
-            }
-            finding = index.complete()
-                          ? QStringLiteral("picture not found")
-                          : QStringLiteral("picture not found among the first %1 files and "
-                                           "folders")
-                                .arg(kPictureSearchEntries);
-            break;
-        case PictureMatch::OtherCase:
-            finding = QStringLiteral("found only as %1 (the letter case differs)")
-                          .arg(displayName(index.shownPath(match.paths.front())));
-            break;
-        case PictureMatch::Twice: {
-            QStringList shown;
-            for (const QString &found : match.paths)
-                shown.append(displayName(index.shownPath(found)));
-            finding = QStringLiteral("found %1 times: %2")
-                          .arg(QString::number(shown.size()), shown.join(QStringLiteral(", ")));
-            break;
-        }
-        case PictureMatch::Found: {
+        QString finding = pictureMatchText(match, index, QLocale::c(), shown);
+        if (match.kind == PictureMatch::Found) {
             const QString &found = match.paths.front();
             auto known = problems.constFind(found);
-            if (known == problems.cend())
-                known = problems.insert(found, problemText(readTgaFile(found)));
+            if (known == problems.cend()) {
+                const Picture picture = readTgaFile(found);
+                known = problems.insert(
+                    found, pictureProblemText(picture.problem, picture.detail, QLocale::c()));
+            }
             if (!known->isEmpty())
-                finding = QStringLiteral("cannot read %1: %2")
-                              .arg(displayName(index.shownPath(found)), *known);
-            break;
-        }
+                finding = pictureUnreadableText(shown(found), *known);
         }
         if (!finding.isEmpty())
             findings.append(QStringLiteral("record %1, filename '%2': %3")

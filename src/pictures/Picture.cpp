@@ -45,6 +45,13 @@ struct TgaHeader {
           colorMapLength(h[5] | h[6] << 8), colorMapEntryBits(h[7]), width(h[12] | h[13] << 8),
           height(h[14] | h[15] << 8), pixelBits(h[16]), descriptor(h[17]) {}
 
+    // A header that no TGA writer makes: the file is something else.
+    bool looksLikeTga() const {
+        const bool knownType = imageType == 1 || imageType == 2 || imageType == 3 ||
+                               imageType == 9 || imageType == 10 || imageType == 11;
+        return knownType && colorMapType <= 1 && width != 0 && height != 0 &&
+               !(colorMapped() && colorMapType == 0);
+    }
     bool rle() const { return imageType >= 9; }
     bool colorMapped() const { return imageType == 1 || imageType == 9; }
     bool grey() const { return imageType == 3 || imageType == 11; }
@@ -183,10 +190,7 @@ Picture decodeTga(QByteArrayView bytes) {
     if (bytes.size() < kHeaderSize)
         return failed(PictureProblem::NotTga);
     const TgaHeader h(reinterpret_cast<const unsigned char *>(bytes.data()));
-    const bool knownType = h.imageType == 1 || h.imageType == 2 || h.imageType == 3 ||
-                           h.imageType == 9 || h.imageType == 10 || h.imageType == 11;
-    if (!knownType || h.colorMapType > 1 || h.width == 0 || h.height == 0 ||
-        (h.colorMapped() && h.colorMapType == 0))
+    if (!h.looksLikeTga())
         return failed(PictureProblem::NotTga);
     if (const QString kind = unsupportedKind(h); !kind.isNull())
         return failed(PictureProblem::Unsupported, kind);
@@ -238,6 +242,44 @@ Picture readTgaFile(const QString &path) {
     if (file.error() != QFileDevice::NoError)
         return failed(PictureProblem::Unreadable, file.errorString());
     return decodeTga(bytes);
+}
+
+PictureHeader decodeTgaHeader(QByteArrayView bytes) {
+    PictureHeader header;
+    if (bytes.size() < kHeaderSize) {
+        header.problem = PictureProblem::NotTga;
+        return header;
+    }
+    const TgaHeader h(reinterpret_cast<const unsigned char *>(bytes.data()));
+    if (!h.looksLikeTga()) {
+        header.problem = PictureProblem::NotTga;
+        return header;
+    }
+    header.width = h.width;
+    header.height = h.height;
+    header.kind = h.colorMapped() ? PictureHeader::ColourMapped
+                  : h.grey()      ? PictureHeader::Grey
+                                  : PictureHeader::TrueColour;
+    header.bits = h.pixelBits;
+    header.rle = h.rle();
+    return header;
+}
+
+PictureHeader readTgaHeader(const QString &path) {
+    QFile file(path);
+    PictureHeader header;
+    if (!file.open(QIODevice::ReadOnly)) {
+        header.problem = PictureProblem::Unreadable;
+        header.detail = file.errorString();
+        return header;
+    }
+    const QByteArray bytes = file.read(kHeaderSize);
+    if (file.error() != QFileDevice::NoError) {
+        header.problem = PictureProblem::Unreadable;
+        header.detail = file.errorString();
+        return header;
+    }
+    return decodeTgaHeader(bytes);
 }
 
 } // namespace qle

@@ -48,4 +48,22 @@ Picture decodeTga(QByteArrayView bytes);
 // unread.
 Picture readTgaFile(const QString &path);
 
+// What a TGA header alone says of a picture: enough to describe it without decoding a pixel.
+// `problem` is None, Unreadable or NotTga; whether the pixels can be read takes readTgaFile.
+struct PictureHeader {
+    enum Kind { ColourMapped, TrueColour, Grey };
+    int width = 0;
+    int height = 0;
+    Kind kind = TrueColour;
+    int bits = 0;
+    bool rle = false;
+    PictureProblem problem = PictureProblem::None;
+    QString detail;
+
+    bool ok() const { return problem == PictureProblem::None; }
+};
+PictureHeader decodeTgaHeader(QByteArrayView bytes);
+// Reads the 18 bytes of the header and nothing else.
+PictureHeader readTgaHeader(const QString &path);
+
 } // namespace qle

@@ -119,9 +119,18 @@ PictureMatch PictureIndex::find(QStringView name) const {
     const QList<QStringView> parts = nameParts(name);
     if (parts.isEmpty())
         return match;
+    // Folders are matched by their own name alone, letter case aside: a record naming one is
+    // told so, rather than that its picture is missing.
+    const auto folders = [&] {
+        match.paths = m_folders.value(foldPictureName(parts.last()));
+        std::sort(match.paths.begin(), match.paths.end());
+        match.paths.erase(std::unique(match.paths.begin(), match.paths.end()), match.paths.end());
+        match.kind = match.paths.isEmpty() ? PictureMatch::Missing : PictureMatch::Folder;
+        return match;
+    };
     const auto found = m_files.constFind(foldPictureName(parts.last()));
     if (found == m_files.cend())
-        return match;
+        return folders();
     // Whether the path ends in the parts, compared folded or exactly.
     const auto endsIn = [&parts](const QString &path, bool exactly) {
         const QList<QStringView> inPath = pathParts(path);
@@ -153,21 +162,12 @@ PictureMatch PictureIndex::find(QStringView name) const {
         match.paths.append(path);
     std::sort(match.paths.begin(), match.paths.end());
     if (match.paths.isEmpty())
-        match.kind = PictureMatch::Missing;
-    else if (match.paths.size() > 1)
+        return folders();
+    if (match.paths.size() > 1)
         match.kind = PictureMatch::Twice;
     else
         match.kind = byFile.cbegin()->second ? PictureMatch::Found : PictureMatch::OtherCase;
     return match;
-}
-
-QStringList PictureIndex::foldersNamed(QStringView name) const {
-    const QList<QStringView> parts = nameParts(name);
-    if (parts.isEmpty())
-        return {};
-    QStringList folders = m_folders.value(foldPictureName(parts.last()));
-    std::sort(folders.begin(), folders.end());
-    return folders;
 }
 
 QString PictureIndex::shownPath(const QString &path) const {

@@ -32,10 +32,13 @@ struct PictureMatch {
         // More than one file Windows would take for the name; which one the game gets depends on
         // where it looks.
         Twice,
+        // No file of the name, only folders: the game cannot take them for the picture.
+        Folder,
         Missing,
     };
     Kind kind = Missing;
-    // Absolute paths, sorted: one for Found and OtherCase, all of them for Twice.
+    // Absolute paths, sorted: one for Found and OtherCase, all of them for Twice, the folders
+    // for Folder.
     QStringList paths;
 };
 
@@ -54,9 +57,6 @@ public:
     // ends so, the name read as Windows reads it (trailing dots and spaces of each part dropped,
     // "." and ".." followed). A file reached by several paths counts once.
     PictureMatch find(QStringView name) const;
-    // The folders whose name is the last part of `name`, letter case aside, sorted: a record
-    // that names a folder is told so, rather than that its picture is missing.
-    QStringList foldersNamed(QStringView name) const;
     // The path as the user reads it: relative to the load.def's folder when there is one, with
     // the system's separators.
     QString shownPath(const QString &path) const;

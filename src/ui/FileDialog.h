@@ -17,6 +17,13 @@ public:
 
     // The file last chosen in the dialog; empty until it is first accepted.
     const QString &chosenPath() const { return m_chosen; }
+    // Qt's name box in its own dialog; null with the platform's dialog, or with a Qt whose
+    // dialog has no box by the name this one knows, which is reported once per dialog.
+    QLineEdit *nameBox() const;
+
+    // For tests: the next FileDialog shown takes `name` as typed into its name box, and accepts.
+    static void setNextFileName(const QString &name);
+    static bool hasNextFileName();
 
     void setVisible(bool visible) override;
     void accept() override;
@@ -27,15 +34,21 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-    // Whether Qt's widget dialog is the one shown, rather than the platform's.
+    // Whether Qt has built its widget dialog, and it is the one shown rather than the platform's.
+    bool hasQtWidgets() const;
     bool showsWidgets() const;
     // Qt builds its widgets only when it first shows its own dialog; they are fitted then.
     void fitWidgets();
     // An existing file that the name in the name box stands for, or empty.
     QString typedFile() const;
     QWidget *completionList() const;
+    void answerNextFileName();
 
-    QLineEdit *m_name = nullptr;
+    mutable QLineEdit *m_name = nullptr;
+    mutable bool m_nameBoxReported = false;
+    bool m_fitted = false;
+    // The name setNextFileName gave this dialog, until it is typed.
+    QString m_answer;
     QString m_chosen;
     QString m_typedChoice;
 };

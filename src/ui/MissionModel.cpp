@@ -240,7 +240,7 @@ void MissionModel::moveRowSet(const QList<int> &from, const QList<int> &to) {
     emit layoutChanged({}, QAbstractItemModel::VerticalSortHint);
 }
 
-void MissionModel::setPictureTips(const PictureTips *pictures) {
+void MissionModel::setPictureTips(PictureTips *pictures) {
     m_pictures = pictures;
     connect(pictures, &PictureTips::ready, this, [this] {
         if (!m_rows.isEmpty())

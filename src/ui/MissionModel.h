@@ -53,12 +53,12 @@ public:
     // The header shows the captions in the interface's language, once it has changed.
     void retranslate();
     // The file name cells' tooltips and accessible descriptions come from here, and change with
-    // each search it finishes.
-    void setPictureTips(const PictureTips *pictures);
+    // each search it finishes and each picture it reads.
+    void setPictureTips(PictureTips *pictures);
 
 private:
     // Whether rows at these numbers in a list of `count` rows go in or out run by run.
     static bool runByRun(const QList<int> &rows, qsizetype count);
     qle::MissionList m_rows;
-    const PictureTips *m_pictures = nullptr;
+    PictureTips *m_pictures = nullptr;
 };

@@ -2,16 +2,21 @@
 
 #include "EdgeOverlay.h"
 
+#include "format/CodePage.h"
 #include "missionlist/MissionList.h"
 
 #include <QCursor>
 #include <QDrag>
 #include <QDragEnterEvent>
+#include <QFileInfo>
+#include <QFontMetricsF>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QPainter>
 #include <QScrollBar>
 #include <QStyleOption>
+#include <QUrl>
+#include <QtMath>
 
 #include <algorithm>
 #include <utility>
@@ -27,6 +32,7 @@ MissionView::MissionView(QWidget *parent) : QTableView(parent) {
         if (m_dropRow >= 0)
             showDropIndicator(dropRowAt(viewport()->mapFromGlobal(QCursor::pos())));
     });
+    fitRowHeight();
     // Keeps every line of the frame in sight at 125 % and 150 %.
     if (parent)
         new EdgeOverlay(this, frameWidth(), [this](QPainter *painter) { drawFrame(painter); });
@@ -54,7 +60,9 @@ void MissionView::selectRowSet(const QList<int> &rows, int current) {
     selectionModel()->select(selection, QItemSelectionModel::Select);
     // Settled, as a mouse press would: Qt keeps the last selection made apart and merges it into
     // a copy each time the selection is read (a paint, a move), which with a scattered half of a
-    // million rows costs a tenth of a second a time.
+    // million rows costs a tenth of a second a time. Left apart, it is also what a following
+    // Shift+arrow replaces: the rows an edit selected would drop out of the selection
+    // (tst_edits shiftExtendsASelectionMadeForTheRows).
     selectionModel()->select(QModelIndex(), QItemSelectionModel::Select);
     setCurrentRow(current);
     if (current >= 0)
@@ -63,7 +71,9 @@ void MissionView::selectRowSet(const QList<int> &rows, int current) {
 
 void MissionView::showRow(int row, ScrollHint hint) {
     // The scroll range follows a changed row count only when the view lays itself out, which it
-    // does later on its own.
+    // does later on its own: without this a row just read or added at the end is scrolled to
+    // only as far as the old range reaches, and stays out of view (tst_edits
+    // rowsShownAsSoonAsTheyArrive).
     updateGeometries();
     scrollTo(model()->index(row, 0), hint);
 }
@@ -136,19 +146,56 @@ void MissionView::acceptOwnDrag(QDragMoveEvent *event) {
     showDropIndicator(dropRowAt(event->position().toPoint()));
 }
 
+namespace {
+
+// The one local TGA file a drag carries, or empty.
+QString draggedPicture(const QMimeData *data) {
+    if (!data || !data->hasUrls() || data->urls().size() != 1)
+        return {};
+    const QUrl url = data->urls().constFirst();
+    if (!url.isLocalFile())
+        return {};
+    const QString path = url.toLocalFile();
+    return path.endsWith(QLatin1String(".tga"), Qt::CaseInsensitive) && !QFileInfo(path).isDir()
+               ? path
+               : QString();
+}
+
+// A picture is named by its path, never moved: a file manager told "move" would delete it.
+bool acceptAsCopy(QDropEvent *event) {
+    const Qt::DropActions possible = event->possibleActions();
+    if (!(possible & (Qt::CopyAction | Qt::LinkAction)))
+        return false;
+    event->setDropAction(possible & Qt::CopyAction ? Qt::CopyAction : Qt::LinkAction);
+    event->accept();
+    return true;
+}
+
+} // namespace
+
+int MissionView::pictureRowAt(const QDropEvent *event) const {
+    if (draggedPicture(event->mimeData()).isEmpty())
+        return -1;
+    return rowAt(event->position().toPoint().y());
+}
+
 void MissionView::dragEnterEvent(QDragEnterEvent *event) {
     if (!isOwnDrag(event)) {
-        event->ignore();
+        // A picture is taken from its start, so that the moves over the rows come here.
+        if (draggedPicture(event->mimeData()).isEmpty() || !acceptAsCopy(event))
+            event->ignore();
         return;
     }
-    // Qt scrolls the list while a drag of its own rows rests near an edge.
+    // Qt scrolls the list while a drag rests near an edge only in this state, which its own
+    // dragEnterEvent, not called here, would set (tst_edits dragNearEdgeScrolls).
     setState(DraggingState);
     acceptOwnDrag(event);
 }
 
 void MissionView::dragMoveEvent(QDragMoveEvent *event) {
     if (!isOwnDrag(event)) {
-        event->ignore();
+        if (pictureRowAt(event) < 0 || !acceptAsCopy(event))
+            event->ignore();
         return;
     }
     // Qt's handling first, for its auto-scroll near the edges; it takes no drop itself, the
@@ -164,9 +211,17 @@ void MissionView::dragLeaveEvent(QDragLeaveEvent *event) {
 
 void MissionView::dropEvent(QDropEvent *event) {
     if (!isOwnDrag(event)) {
-        event->ignore();
+        const int row = pictureRowAt(event);
+        if (row >= 0 && acceptAsCopy(event))
+            emit pictureDropped(row, draggedPicture(event->mimeData()));
+        else
+            event->ignore();
         return;
     }
+    // What Qt's own dropEvent, not called here, does to end the drag: without stopAutoScroll the
+    // list goes on scrolling after the drop (tst_edits dragNearEdgeScrolls). Qt resets the state
+    // itself once QDrag::exec returns, so nothing seen depends on the second call; it keeps the
+    // view out of DraggingState between the drop and that return.
     stopAutoScroll();
     setState(NoState);
     showDropIndicator(-1);
@@ -232,16 +287,59 @@ QModelIndex MissionView::moveCursor(CursorAction cursorAction, Qt::KeyboardModif
 }
 
 void MissionView::keyPressEvent(QKeyEvent *event) {
+    const int key = event->key();
+    if ((key != Qt::Key_Home && key != Qt::Key_End) || model()->rowCount() == 0) {
+        QTableView::keyPressEvent(event);
+        return;
+    }
     // Ctrl+Home and Ctrl+End are Home and End: with Ctrl an extended selection moves only the
     // focus frame, and a following Delete would remove rows left selected out of view.
-    const int key = event->key();
-    if ((key == Qt::Key_Home || key == Qt::Key_End) &&
-        event->modifiers().testFlag(Qt::ControlModifier)) {
-        QKeyEvent plain(event->type(), key, event->modifiers() & ~Qt::ControlModifier,
-                        event->text(), event->isAutoRepeat(), ushort(event->count()));
+    QKeyEvent plain(event->type(), key, event->modifiers() & ~Qt::ControlModifier, event->text(),
+                    event->isAutoRepeat(), ushort(event->count()));
+    const QModelIndex target =
+        moveCursor(key == Qt::Key_Home ? MoveHome : MoveEnd, plain.modifiers());
+    if (target != currentIndex()) {
         QTableView::keyPressEvent(&plain);
         event->setAccepted(plain.isAccepted());
         return;
     }
-    QTableView::keyPressEvent(event);
+    // Qt selects only when the current cell moves, and the target row is often current already
+    // without being selected: right after Open, after Ctrl+click or Ctrl+Space let go of it. Home
+    // and End select their row all the same; with Shift it joins the selection.
+    const bool extend = plain.modifiers().testFlag(Qt::ShiftModifier);
+    selectionModel()->setCurrentIndex(
+        target, (extend ? QItemSelectionModel::Select : QItemSelectionModel::ClearAndSelect) |
+                    QItemSelectionModel::Rows);
+    scrollTo(target);
+    event->accept();
+}
+
+void MissionView::changeEvent(QEvent *event) {
+    if (event->type() == QEvent::FontChange)
+        fitRowHeight();
+    QTableView::changeEvent(event);
+}
+
+void MissionView::fitRowHeight() {
+    // Every character of the code page, but its control characters.
+    static const QString characters = [] {
+        QByteArray bytes;
+        for (int byte = 0x20; byte <= 0xFF; ++byte)
+            bytes.append(char(byte));
+        QString text = qle::CodePage::editor().decode(bytes);
+        text.removeIf([](QChar c) { return !c.isPrint(); });
+        return text;
+    }();
+    // Qt centres a line in its cell by the font's ascent and descent, and the cell clips what
+    // goes beyond it. A line has a pixel and a half of room above and below it, and the grid line
+    // takes a pixel more. Some fonts draw the marks over capitals (Ś, Ż) above their ascent, or
+    // tails below their descent, the more so on a dense screen, where the glyphs are drawn at
+    // their real size: there the room grows to keep a pixel clear of them. Glyph boxes come in
+    // whole pixels, rounded outwards: a fraction beyond is room enough already.
+    const QFontMetricsF metrics(font());
+    const QRectF ink = metrics.tightBoundingRect(characters);
+    const qreal beyond =
+        std::max({0.0, -ink.top() - metrics.ascent(), ink.bottom() - metrics.descent()});
+    const int room = std::max(3, 2 * (qFloor(beyond) + 1));
+    verticalHeader()->setDefaultSectionSize(QFontMetrics(font()).height() + room + 1);
 }

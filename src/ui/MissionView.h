@@ -52,6 +52,8 @@ public:
 signals:
     // The selected rows were dragged and dropped before row `row`.
     void rowsDropped(int row);
+    // A picture file from another program was dropped onto row `row`.
+    void pictureDropped(int row, const QString &path);
 
 protected:
     void startDrag(Qt::DropActions supportedActions) override;
@@ -64,8 +66,11 @@ protected:
     QModelIndex moveCursor(CursorAction cursorAction, Qt::KeyboardModifiers modifiers) override;
     void keyPressEvent(QKeyEvent *event) override;
     void rowsAboutToBeRemoved(const QModelIndex &parent, int start, int end) override;
+    void changeEvent(QEvent *event) override;
 
 private:
+    // Rows are of one height, which holds every character a load.def can hold whole.
+    void fitRowHeight();
     // The first and last row the viewport shows, or the last row when the rows end above its foot.
     std::pair<int, int> shownRows() const;
     // Only this view's own rows are taken; anything else (files from a file manager) is left to
@@ -73,6 +78,9 @@ private:
     bool isOwnDrag(const QDropEvent *event) const;
     // Accepts a drag of the list's own rows and shows where they would go.
     void acceptOwnDrag(QDragMoveEvent *event);
+    // The row a picture file from another program would name, or -1: the drop is then left to
+    // the window behind the list.
+    int pictureRowAt(const QDropEvent *event) const;
     void showDropIndicator(int row);
     int m_dropRow = -1;
     // Set while the model removes rows: the current row that goes with them hands over to a

@@ -1,12 +1,13 @@
 #include "PictureTips.h"
 
-#include "pictures/Picture.h"
+#include "InBackground.h"
+
+#include "pictures/PictureTexts.h"
 
 #include <QBuffer>
 #include <QFileInfo>
 #include <QImage>
 #include <QLocale>
-#include <QThread>
 
 namespace {
 
@@ -15,9 +16,18 @@ std::function<void()> &searchHook() {
     return hook;
 }
 
+std::function<void()> &readHook() {
+    static std::function<void()> hook;
+    return hook;
+}
+
 // Texts are kept up to about this many characters in all (twice as many bytes): a tooltip with
 // its picture is some tens of thousands, so the pictures of a few hundred rows stay at hand.
+// The pictures read are kept as long, so that a change of language makes no read again.
 constexpr int kKeptCharacters = 16 * 1024 * 1024;
+// Each read holds its whole picture decoded (64 MiB for 4096 × 4096): two at a time keep a
+// machine's memory and the window's processor share.
+constexpr int kReadsAtOnce = 2;
 
 QString pngDataUrl(QImage image) {
     // Without alpha where every pixel is opaque, as most loading screens are: a smaller PNG.
@@ -39,19 +49,56 @@ QString pngDataUrl(QImage image) {
     return QStringLiteral("data:image/png;base64,") + QString::fromLatin1(png.toBase64());
 }
 
+// A finding as the tooltip shows it: a sentence of its own.
+QString sentence(QString text) {
+    if (!text.isEmpty())
+        text[0] = text[0].toUpper();
+    return text;
+}
+
 } // namespace
 
-PictureTips::PictureTips(QObject *parent) : QObject(parent), m_texts(kKeptCharacters) {}
+PictureTips::Reading PictureTips::readPicture(const QString &path,
+                                              const std::function<void()> &hook) {
+    if (hook)
+        hook();
+    const qle::Picture picture = qle::readTgaFile(path);
+    Reading reading;
+    reading.problem = picture.problem;
+    reading.detail = picture.detail;
+    if (!picture.ok())
+        return reading;
+    const QImage image(reinterpret_cast<const uchar *>(picture.rgba.constData()), picture.width,
+                       picture.height, picture.width * 4, QImage::Format_RGBA8888);
+    constexpr int side = kLongestSide;
+    // A copy, for the image above only borrows the picture's pixels.
+    const QImage shown =
+        picture.width > side || picture.height > side
+            ? image.scaled(side, side, Qt::KeepAspectRatio, Qt::SmoothTransformation)
+            : image.copy();
+    reading.image = pngDataUrl(shown);
+    reading.width = picture.width;
+    reading.height = picture.height;
+    reading.shownWidth = shown.width();
+    reading.shownHeight = shown.height();
+    return reading;
+}
+
+PictureTips::PictureTips(QObject *parent)
+    : QObject(parent), m_readings(kKeptCharacters), m_texts(kKeptCharacters) {}
 
 PictureTips::~PictureTips() {
-    stopSearch();
-    // Every search still running has been told to stop, and does so at its next folder entry.
-    for (QThread *thread : findChildren<QThread *>(Qt::FindDirectChildrenOnly))
-        thread->wait();
+    stopWork();
+    // What still runs holds nothing of this object, and a search stops at its next entry.
+    waitForBackground(this);
 }
 
 void PictureTips::setSearchHook(std::function<void()> hook) {
     searchHook() = std::move(hook);
+}
+
+void PictureTips::setReadHook(std::function<void()> hook) {
+    readHook() = std::move(hook);
 }
 
 void PictureTips::setExtraFolders(const QStringList &folders) {
@@ -69,150 +116,152 @@ bool PictureTips::active() const {
 }
 
 bool PictureTips::searching() const {
-    return m_searching;
+    return m_search != nullptr;
 }
 
-void PictureTips::stopSearch() {
-    if (!m_thread)
-        return;
-    // The thread holds nothing of this object but its search, which it shares: left to finish
-    // on its own, it goes when it ends.
-    m_search->stop.store(true);
-    disconnect(m_thread, nullptr, this, nullptr);
-    m_thread = nullptr;
-    m_search.reset();
+void PictureTips::stopWork() {
+    // A watcher deleted takes with it whatever its future had already posted to it; the work
+    // itself ends on its own: a search at its next folder entry, a read whose thread has not
+    // begun yet at once, one under way when it is done (its picture is then dropped).
+    if (m_search) {
+        m_stopSearch->store(true);
+        m_search->future().cancel();
+        delete m_search;
+        m_search = nullptr;
+    }
+    for (QFutureWatcher<Reading> *reading : std::as_const(m_reading)) {
+        reading->future().cancel();
+        delete reading;
+    }
+    m_reading.clear();
+    m_waitingReads.clear();
 }
 
 void PictureTips::startSearch() {
-    stopSearch();
+    stopWork();
     m_index = {};
     m_texts.clear();
-    m_searching = active();
-    if (!m_searching)
+    m_readings.clear();
+    if (!active())
         return;
-    auto search = std::make_shared<Search>();
-    m_search = search;
-    m_thread = QThread::create([search, folders = m_folders] {
-        if (const auto &hook = searchHook())
-            hook();
-        search->index = qle::PictureIndex::build(folders, &search->stop);
-    });
-    m_thread->setParent(this);
-    connect(m_thread, &QThread::finished, m_thread, &QObject::deleteLater);
-    connect(m_thread, &QThread::finished, this, [this] {
-        m_index = std::move(m_search->index);
-        m_search.reset();
-        m_thread = nullptr;
+    auto stop = std::make_shared<std::atomic<bool>>(false);
+    m_stopSearch = stop;
+    auto *watcher = new QFutureWatcher<qle::PictureIndex>(this);
+    m_search = watcher;
+    connect(watcher, &QFutureWatcherBase::finished, this, [this, watcher] {
+        // Only the current search's watcher lives; the check keeps it so if that ever changes.
+        if (watcher != m_search)
+            return;
+        m_search = nullptr;
+        watcher->deleteLater();
+        if (watcher->future().resultCount() == 0)
+            return;
+        m_index = watcher->future().takeResult();
         m_texts.clear();
-        m_searching = false;
         emit ready();
     });
-    m_thread->start();
+    watcher->setFuture(inBackground(this, [stop, folders = m_folders, hook = searchHook()] {
+        if (hook)
+            hook();
+        return qle::PictureIndex::build(folders, stop.get());
+    }));
+}
+
+void PictureTips::startReading(const QString &path) {
+    if (m_reading.contains(path))
+        return;
+    m_waitingReads.removeOne(path);
+    // The picture last asked for is read first: the pointer is over it now.
+    m_waitingReads.append(path);
+    startWaitingReads();
+}
+
+void PictureTips::startWaitingReads() {
+    while (m_reading.size() < kReadsAtOnce && !m_waitingReads.isEmpty()) {
+        const QString path = m_waitingReads.takeLast();
+        auto *watcher = new QFutureWatcher<Reading>(this);
+        m_reading.insert(path, watcher);
+        connect(watcher, &QFutureWatcherBase::finished, this, [this, watcher, path] {
+            // A read started before the search now current is no longer listed, and deleted.
+            if (m_reading.value(path) != watcher)
+                return;
+            m_reading.remove(path);
+            watcher->deleteLater();
+            startWaitingReads();
+            if (watcher->future().resultCount() == 0)
+                return;
+            auto *reading = new Reading(watcher->future().takeResult());
+            m_readings.insert(path, reading, std::max<qsizetype>(1, reading->image.size()));
+            m_texts.clear();
+            emit ready();
+        });
+        watcher->setFuture(
+            inBackground(this, [path, hook = readHook()] { return readPicture(path, hook); }));
+    }
 }
 
 void PictureTips::forgetTexts() {
     m_texts.clear();
 }
 
-QString PictureTips::toolTip(const QString &name) const {
-    return texts(name).toolTip;
+QString PictureTips::toolTip(const QString &name) {
+    return texts(name, true).toolTip;
 }
 
-QString PictureTips::description(const QString &name) const {
-    return texts(name).description;
+QString PictureTips::description(const QString &name) {
+    return texts(name, false).description;
 }
 
-const PictureTips::Texts &PictureTips::texts(const QString &name) const {
-    if (searching()) {
-        m_unkept.toolTip = tr("Looking for the picture…");
-        m_unkept.description = m_unkept.toolTip;
-        return m_unkept;
-    }
+PictureTips::Texts PictureTips::texts(const QString &name, bool read) {
+    const auto line = [](const QString &text) { return Texts{text, text}; };
+    if (searching())
+        return line(tr("Looking for the picture…"));
     if (const Texts *kept = m_texts.object(name))
         return *kept;
-    Texts made = makeTexts(name);
+
+    const qle::PictureMatch match = m_index.find(name);
+    const auto shown = [this](const QString &path) { return m_index.shownPath(path); };
+    Texts made;
+    if (match.kind != qle::PictureMatch::Found) {
+        made = line(sentence(qle::pictureMatchText(match, m_index, QLocale(), shown)));
+    } else {
+        const QString &path = match.paths.front();
+        const QString shownPath = shown(path);
+        const auto unreadable = [&](qle::PictureProblem problem, const QString &detail) {
+            return line(sentence(qle::pictureUnreadableText(
+                shownPath, qle::pictureProblemText(problem, detail, QLocale()))));
+        };
+        const Reading *reading = m_readings.object(path);
+        const qle::PictureHeader header = qle::readTgaHeader(path);
+        if (reading && reading->problem != qle::PictureProblem::None) {
+            made = unreadable(reading->problem, reading->detail);
+        } else if (!header.ok()) {
+            made = unreadable(header.problem, header.detail);
+        } else {
+            made.description =
+                tr("Picture %1, %2 by %3 pixels, %4")
+                    .arg(shownPath, QString::number(header.width), QString::number(header.height),
+                         qle::pictureKindText(header));
+            if (!reading) {
+                // Not kept: the tooltip changes once the picture is read.
+                if (read)
+                    startReading(path);
+                made.toolTip = tr("Reading the picture…");
+                return made;
+            }
+            const QString size =
+                tr("%1 × %2 pixels")
+                    .arg(QString::number(reading->width), QString::number(reading->height));
+            made.toolTip =
+                QStringLiteral("<p><img src=\"%1\" width=\"%2\" height=\"%3\"></p>"
+                               "<p style=\"white-space:pre\">%4<br>%5</p>")
+                    .arg(reading->image, QString::number(reading->shownWidth),
+                         QString::number(reading->shownHeight), shownPath.toHtmlEscaped(), size);
+        }
+    }
     const qsizetype cost = made.toolTip.size() + made.description.size();
     // A text larger than all that is kept is made again each time it is asked for.
-    if (cost > m_texts.maxCost()) {
-        m_unkept = std::move(made);
-        return m_unkept;
-    }
-    auto *kept = new Texts(std::move(made));
-    m_texts.insert(name, kept, cost);
-    return *kept;
-}
-
-PictureTips::Texts PictureTips::makeTexts(const QString &name) const {
-    const qle::PictureMatch match = m_index.find(name);
-    const auto line = [](const QString &text) { return Texts{text, text}; };
-    switch (match.kind) {
-    case qle::PictureMatch::Missing:
-        if (!m_index.complete())
-            return line(tr("Picture not found among the first %1 files and folders")
-                            .arg(QLocale().toString(qle::kPictureSearchEntries)));
-        return line(tr("Picture not found"));
-    case qle::PictureMatch::OtherCase:
-        return line(tr("Found only as %1 (the letter case differs)")
-                        .arg(m_index.shownPath(match.paths.front())));
-    case qle::PictureMatch::Twice: {
-        QStringList shown;
-        for (const QString &path : match.paths)
-            shown.append(m_index.shownPath(path));
-        const QString list = shown.join(QStringLiteral(", "));
-        if (shown.size() == 2)
-            return line(tr("Found twice: %1").arg(list));
-        return line(tr("Found %1 times: %2").arg(QString::number(shown.size()), list));
-    }
-    case qle::PictureMatch::Found:
-        break;
-    }
-
-    const QString path = m_index.shownPath(match.paths.front());
-    const qle::Picture picture = qle::readTgaFile(match.paths.front());
-    if (!picture.ok()) {
-        QString reason;
-        switch (picture.problem) {
-        case qle::PictureProblem::Unreadable:
-            reason = picture.detail;
-            break;
-        case qle::PictureProblem::NotTga:
-            reason = tr("it is not a TGA picture");
-            break;
-        case qle::PictureProblem::Unsupported:
-            reason = tr("this kind of TGA picture is not read (%1)").arg(picture.detail);
-            break;
-        case qle::PictureProblem::TooLarge:
-            reason = tr("it is larger than %1 pixels a side or %2 pixels in all")
-                         .arg(QLocale().toString(qle::kMaxPictureSide),
-                              QLocale().toString(qle::kMaxPicturePixels));
-            break;
-        case qle::PictureProblem::Truncated:
-            reason = tr("the file ends before its last pixel");
-            break;
-        case qle::PictureProblem::Damaged:
-        case qle::PictureProblem::None:
-            reason = tr("its pixel data is damaged");
-            break;
-        }
-        return line(tr("Cannot read this picture: %1").arg(reason));
-    }
-
-    const QImage image(reinterpret_cast<const uchar *>(picture.rgba.constData()), picture.width,
-                       picture.height, picture.width * 4, QImage::Format_RGBA8888);
-    // A copy, for the image above only borrows the picture's pixels.
-    const QImage shown = picture.width > kLongestSide || picture.height > kLongestSide
-                             ? image.scaled(kLongestSide, kLongestSide, Qt::KeepAspectRatio,
-                                            Qt::SmoothTransformation)
-                             : image.copy();
-    const QString size =
-        tr("%1 × %2 pixels").arg(QString::number(picture.width), QString::number(picture.height));
-    Texts texts;
-    texts.toolTip = QStringLiteral("<p><img src=\"%1\" width=\"%2\" height=\"%3\"></p>"
-                                   "<p style=\"white-space:pre\">%4<br>%5</p>")
-                        .arg(pngDataUrl(shown), QString::number(shown.width()),
-                             QString::number(shown.height()), path.toHtmlEscaped(), size);
-    texts.description =
-        tr("Picture %1, %2 by %3 pixels")
-            .arg(path, QString::number(picture.width), QString::number(picture.height));
-    return texts;
+    if (cost <= m_texts.maxCost())
+        m_texts.insert(name, new Texts(made), cost);
+    return made;
 }

@@ -15,6 +15,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <QToolTip>
 #include <QValidator>
 
@@ -224,7 +225,18 @@ void TfrmDo::refuseEntry(QLineEdit *field, const qle::EntryCheck &check) {
 }
 
 void TfrmDo::showRefusal(QLineEdit *field, const QString &reason) {
-    QToolTip::showText(field->mapToGlobal(QPoint(0, field->height())), reason, field);
+    // Qt puts a tooltip below and right of the point it is given, as below a pointer resting
+    // there, and on the point's left where the screen ends. Below the field it would cover the
+    // next field: it stands beside the field's end, or left of the dialog where the screen has no
+    // room for it on the right.
+    QPoint at = field->mapToGlobal(QPoint(field->width(), 0));
+    const QRect screen = field->screen()->availableGeometry();
+    // The tip's frame and margins take a few pixels beside its text.
+    const int width = QFontMetrics(QToolTip::font()).horizontalAdvance(reason) + 16;
+    const int left = mapToGlobal(QPoint(0, 0)).x() - width;
+    if (at.x() + width > screen.right() && left >= screen.left())
+        at.setX(left);
+    QToolTip::showText(at, reason, field);
 }
 
 void TfrmDo::clearFields() {

@@ -13,6 +13,7 @@
 #include "uDo.h"
 
 #include "missionlist/MissionList.h"
+#include "pictures/PictureName.h"
 #include "platform/SysUtils.h"
 #include "platform/UserRegistry.h"
 
@@ -102,6 +103,8 @@ TfrmMain::TfrmMain(QWidget *parent)
     setWindowTitle(QStringLiteral("Quorvix Load Editor v1.0 by Telgrin"));
     setFont(pixelFont(QStringLiteral("Tahoma"), 11));
     setWindowIcon(QIcon(QStringLiteral(":/icons/quorvix-load-editor.svg")));
+    // Whatever program makes the window (the editor, a test, the screenshot tool).
+    keepSystemToolTipColours();
 
     auto *client = new QWidget(this);
     client->setObjectName(QStringLiteral("client"));
@@ -127,7 +130,6 @@ TfrmMain::TfrmMain(QWidget *parent)
     lvMain->verticalHeader()->hide();
     // Fixed row heights keep a million rows free of any per-row layout work.
     lvMain->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
-    lvMain->verticalHeader()->setDefaultSectionSize(QFontMetrics(lvMain->font()).height() + 4);
     QHeaderView *header = lvMain->horizontalHeader();
     header->setSectionsClickable(false);
     header->setHighlightSections(false);
@@ -264,7 +266,11 @@ void TfrmMain::addKeys() {
     undoAction->setObjectName(QStringLiteral("undoAction"));
     redoAction->setObjectName(QStringLiteral("redoAction"));
     undoAction->setShortcuts(QKeySequence::Undo);
-    redoAction->setShortcuts(QKeySequence::Redo);
+    // Windows' Ctrl+Y redoes everywhere: the game's modders come to the editor from Windows.
+    QList<QKeySequence> redoKeys = QKeySequence::keyBindings(QKeySequence::Redo);
+    if (const QKeySequence windowsRedo(Qt::CTRL | Qt::Key_Y); !redoKeys.contains(windowsRedo))
+        redoKeys.append(windowsRedo);
+    redoAction->setShortcuts(redoKeys);
     for (QAction *action : {undoAction, redoAction}) {
         action->disconnect(undoStack);
         addAction(action);
@@ -283,6 +289,12 @@ void TfrmMain::addKeys() {
     key(QKeySequence::Paste, this, Qt::WindowShortcut, [this] { pasteRows(); });
     connect(lvMain, &MissionView::rowsDropped, this,
             [this](int row) { runCommand(this, [this, row] { dropSelectedRows(row); }); });
+    connect(lvMain, &MissionView::pictureDropped, this, [this](int row, const QString &path) {
+        // The drag source waits for the drop to finish; a refusal's message comes after it.
+        QMetaObject::invokeMethod(
+            this, [this, row, path] { runCommand(this, [&] { namePicture(row, path); }); },
+            Qt::QueuedConnection);
+    });
     connect(undoStack, &QUndoStack::indexChanged, this, &TfrmMain::followEdit);
     connect(lvMain, &QAbstractItemView::doubleClicked, this, [this](const QModelIndex &index) {
         if (index.isValid() && btnMod->isEnabled())
@@ -529,6 +541,37 @@ void TfrmMain::pasteRows() {
     // The last row first, so that as many of the rows as fit are in view, from the first on.
     lvMain->showRow(at.back());
     lvMain->selectRowSet(at, first);
+}
+
+void TfrmMain::namePicture(int row, const QString &path) {
+    if (row < 0 || row >= missions->rowCount())
+        return;
+    const qle::PictureName picture = qle::pictureName(path, pictures->folders());
+    QString refusal;
+    switch (picture.fault) {
+    case qle::PictureName::None:
+        break;
+    case qle::PictureName::Outside:
+        refusal = tr("%1 is neither in the load.def's folder nor in a folder given with "
+                     "--pictures, so the game would not find it")
+                      .arg(QDir::toNativeSeparators(path));
+        break;
+    case qle::PictureName::TooLong:
+        refusal = tr("The picture's name %1 is longer than the 32 bytes a file name holds")
+                      .arg(picture.name);
+        break;
+    case qle::PictureName::Unstorable:
+        refusal = tr("The picture's name %1 cannot be used: %2")
+                      .arg(picture.name, refusedCharacterText(picture.character));
+        break;
+    }
+    if (!refusal.isEmpty()) {
+        showErrorMessage(this, refusal);
+        return;
+    }
+    const qle::MissionRow &old = missions->rows()[row];
+    pushEdit(std::make_unique<ModifyMission>(
+        missions, row, qle::MissionRow(old.name(), picture.name, old.textid())));
 }
 
 void TfrmMain::btnAddClick() {

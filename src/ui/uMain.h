@@ -99,6 +99,10 @@ public:
     // Rows from the clipboard's text go after the last selected row, or at the end.
     void pasteRows();
 
+    // Names the picture file at `path` in row `row`'s file name, as the game names it; a file
+    // that cannot be named so is refused with the reason, the row unchanged.
+    void namePicture(int row, const QString &path);
+
     // Makes a change of the list and puts it on the undo stack.
     void pushEdit(std::unique_ptr<MissionEdit> edit);
 
