@@ -1,4 +1,6 @@
+#include "Languages.h"
 #include "MissionModel.h"
+#include "platform/SysUtils.h"
 
 #include <QAbstractItemModelTester>
 #include <QItemSelectionModel>
@@ -115,6 +117,8 @@ private slots:
     void move();
     void selectionFollowsRowsThroughProxy_data();
     void selectionFollowsRowsThroughProxy();
+    void saveErrorNamesCellByCaption_data();
+    void saveErrorNamesCellByCaption();
 };
 
 void TestMissionModel::appendAndModify() {
@@ -270,6 +274,31 @@ void TestMissionModel::selectionFollowsRowsThroughProxy() {
     change.undo(model);
     QCOMPARE(model.rows(), numberedRows(count));
     QCOMPARE(selectedNames(selection), names(selectedAfter));
+}
+
+void TestMissionModel::saveErrorNamesCellByCaption_data() {
+    QTest::addColumn<int>("cell");
+    QTest::addColumn<MissionRow>("row");
+    QTest::newRow("name") << int(MissionRow::Name) << MissionRow(QString(33, u'n'), u"a.tga", u"1");
+    QTest::newRow("file name") << int(MissionRow::Filename)
+                               << MissionRow(u"a", QString(33, u'f'), u"1");
+}
+
+// A save's error names the cell by the caption the list's header shows in English, and the
+// header shows the same caption translated in Polish.
+void TestMissionModel::saveErrorNamesCellByCaption() {
+    QFETCH(int, cell);
+    QFETCH(MissionRow, row);
+    const QString english = MissionModel::columnCaption(cell, Language::English);
+    QString message;
+    try {
+        qle::encodeMissions({row});
+    } catch (const qle::EConvertError &e) {
+        message = e.message();
+    }
+    QVERIFY2(message.startsWith(QStringLiteral("Row 1, %1: ").arg(english)), qPrintable(message));
+    QVERIFY(!MissionModel::columnCaption(cell, Language::Polish).isEmpty());
+    QCOMPARE_NE(MissionModel::columnCaption(cell, Language::Polish), english);
 }
 
 QTEST_MAIN(TestMissionModel)

@@ -350,8 +350,9 @@ void TestPictures::sameWordsAsLoaddef() {
     loaddef.start(testfiles::loaddefProgram(), arguments);
     QVERIFY(loaddef.waitForFinished(60000));
     const QString said = QString::fromUtf8(loaddef.readAllStandardOutput()).trimmed();
+    // loaddef names the load.def as it was given.
     const QString prefix = QStringLiteral("%1: record 1, filename '%2': ")
-                               .arg(shown("load.def"), QString::fromLatin1(name));
+                               .arg(arguments.last(), QString::fromLatin1(name));
     QVERIFY2(said.startsWith(prefix), qPrintable(said));
     QString finding = said.mid(prefix.size());
     finding[0] = finding[0].toUpper();

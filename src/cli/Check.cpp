@@ -26,8 +26,7 @@ QString checkMissions(QByteArrayView file, const CodePage &page, const QString &
                                QT_TRANSLATE_N_NOOP("Loaddef",
                                                    "record %1, %2: %n non-zero bytes after the "
                                                    "text's terminating zero; a save clears them"))
-                           .arg(QString::number(i + 1),
-                                QLatin1StringView(interchange::kFieldNames[t])));
+                           .arg(QString::number(i + 1), kFieldNames[t]));
             if (const QString message = undefinedByteMessage(r, i, t, page); !message.isNull())
                 report(message);
         }

@@ -27,8 +27,7 @@ QStringList exportNotes(QByteArrayView file, const CodePage &page, bool csv) {
                                 QT_TRANSLATE_N_NOOP("Loaddef",
                                                     "record %1, %2: %n bytes after the end of the "
                                                     "text are not exported"))
-                            .arg(QString::number(i + 1),
-                                 QLatin1StringView(interchange::kFieldNames[t]));
+                            .arg(QString::number(i + 1), kFieldNames[t]);
     if (texts > 1)
         first += Loaddef::tr(" (%n texts have such bytes)", nullptr, static_cast<int>(texts));
     if (texts > 0)

@@ -42,8 +42,7 @@ QStringList spreadsheetFindings(QByteArrayView file, const CodePage &page, bool 
             if (change == SheetChange::None)
                 continue;
             const QString where =
-                Loaddef::tr("record %1, %2")
-                    .arg(QString::number(i + 1), QLatin1StringView(interchange::kFieldNames[t]));
+                Loaddef::tr("record %1, %2").arg(QString::number(i + 1), kFieldNames[t]);
             if (change == SheetChange::Formula)
                 formulas +=
                     Loaddef::tr("%1%2: \"%3\" is a formula that a spreadsheet runs "
@@ -64,7 +63,7 @@ QString undefinedByteMessage(const char *record, qsizetype index, int cell, cons
     if (at < 0)
         return {};
     return Loaddef::tr("record %1, %2: %3")
-        .arg(QString::number(index + 1), QLatin1StringView(interchange::kFieldNames[cell]),
+        .arg(QString::number(index + 1), kFieldNames[cell],
              undefinedByteText(static_cast<unsigned char>(text[at]), page));
 }
 

@@ -47,7 +47,6 @@ void raiseAt(const QString &where, const QString &message) {
 
 namespace {
 
-using interchange::kFieldNames;
 using interchange::raiseAt;
 
 // The export to CSV is held to a bound against a script's time that leaves it no room for a
@@ -83,7 +82,7 @@ QByteArray csvText(QByteArrayView records, const CodePage &page, QChar separator
     constexpr qsizetype kBlock = 4096 * kRecordSize;
     QString block;
     block.reserve(kBlock * 3 / 2);
-    appendDelimitedRow(block, {u"name", u"filename", u"textid"}, separator, lineEnd);
+    appendDelimitedRow(block, {kFieldNames[0], kFieldNames[1], kFieldNames[2]}, separator, lineEnd);
     char16_t name[kTextFieldSize], filename[kTextFieldSize], digits[16];
     for (qsizetype at = 0; at < records.size(); at += kRecordSize) {
         const char *r = records.data() + at;
@@ -145,16 +144,14 @@ void importCsv(QStringView text, const CodePage &page, const QString &source, QB
     const qsizetype width = header ? row.cells.size() : 3;
     bool named = header && usedCells(row, width) == 3;
     for (int i = 0; named && i < 3; ++i)
-        named = row.cells[i].trimmed().compare(QLatin1StringView(kFieldNames[i]),
-                                               Qt::CaseInsensitive) == 0;
+        named = row.cells[i].trimmed().compare(kFieldNames[i], Qt::CaseInsensitive) == 0;
     if (!named)
         raiseAt(location(source, header ? row.line() : 1),
                 Loaddef::tr("the first line must be the header name,filename,textid"));
     const interchange::FieldWhere where = [&](int cell) {
         if (cell < 0)
             return location(source, row.line());
-        return QStringLiteral("%1: %2").arg(location(source, row.lines[cell]),
-                                            QLatin1StringView(kFieldNames[cell]));
+        return QStringLiteral("%1: %2").arg(location(source, row.lines[cell]), kFieldNames[cell]);
     };
     while (readRow()) {
         // A spreadsheet writes a row it holds no text in as empty cells.
@@ -200,7 +197,10 @@ QByteArray importMissions(QStringView text, InterchangeFormat format, const Code
     QByteArray records;
     // Room for as many records as the text has lines or objects, so that the list is never copied
     // as it grows; room not filled costs no memory.
-    constexpr qsizetype kShortestJson = sizeof "{\"name\":\"\",\"filename\":\"\",\"textid\":0}" - 1;
+    // {"name":"","filename":"","textid":0}: the braces, two commas, three keys in quotes with
+    // their colons, two empty strings and a digit.
+    constexpr qsizetype kShortestJson = 2 + 2 + kFieldNames[0].size() + kFieldNames[1].size() +
+                                        kFieldNames[2].size() + 3 * 3 + 2 * 2 + 1;
     const qsizetype most = format == InterchangeFormat::Json
                                ? text.size() / kShortestJson + 1
                                : text.count(u'\n') + text.count(u'\r') + 1;

@@ -3,6 +3,7 @@
 // Shared by the CSV and JSON readers and writers.
 
 #include "format/CodePage.h"
+#include "missionlist/Captions.h"
 
 #include <QByteArray>
 #include <QString>
@@ -12,9 +13,6 @@
 #include <functional>
 
 namespace qle::interchange {
-
-inline constexpr QLatin1StringView kFieldNames[] = {
-    QLatin1StringView("name"), QLatin1StringView("filename"), QLatin1StringView("textid")};
 
 // Where a record's problem is: `cell` 0 to 2 adds the field's name, -1 names the record only.
 // "in.csv:5: name" or "in.json:12: element 5, name".

@@ -27,6 +27,13 @@ void appendString(QString &out, QStringView text) {
     out += u'"';
 }
 
+// A field's name as a key, with its colon.
+void appendKey(QString &out, QStringView key) {
+    out += u'"';
+    out += key;
+    out += u"\": ";
+}
+
 // A strict RFC 8259 reader for the one shape the format has: an array of objects whose values
 // are strings, or for the text ID a number or a string. Nothing nests deeper than that, so the
 // reader needs no recursion. QJsonDocument reads the same text in four times the time of a CSV
@@ -60,7 +67,7 @@ private:
         if (field < 0)
             return QStringLiteral("%1: element %2").arg(at, QString::number(m_element));
         return QStringLiteral("%1: element %2, %3")
-            .arg(at, QString::number(m_element), QLatin1StringView(kFieldNames[field]));
+            .arg(at, QString::number(m_element), kFieldNames[field]);
     }
     [[noreturn]] void fail(const QString &message) const { raiseAt(where(), message); }
     [[noreturn]] void unknownField(const QString &key) const {
@@ -138,7 +145,7 @@ private:
                 readString(key);
                 int field = -1;
                 for (int i = 0; i < 3; ++i)
-                    if (key == QLatin1StringView(kFieldNames[i]))
+                    if (key == kFieldNames[i])
                         field = i;
                 if (field < 0)
                     unknownField(key);
@@ -158,7 +165,7 @@ private:
         for (int i = 0; i < 3; ++i)
             if (!seen[i])
                 raiseAt(place(m_elementLine, -1),
-                        QStringLiteral("\"%1\" is missing").arg(QLatin1StringView(kFieldNames[i])));
+                        QStringLiteral("\"%1\" is missing").arg(kFieldNames[i]));
         // One pointer: the function keeps it without allocating, once an element.
         appendRecord(records, {m_texts[0], m_texts[1], m_texts[2]}, page, [this](int cell) {
             return place(cell < 0 ? m_elementLine : m_fieldLines[cell], cell);
@@ -283,11 +290,14 @@ QByteArray exportJson(QByteArrayView records, const CodePage &page) {
     char16_t text[kTextFieldSize];
     for (qsizetype at = 0; at < records.size(); at += kRecordSize) {
         const char *r = records.data() + at;
-        out += u"  {\"name\": ";
+        out += u"  {";
+        appendKey(out, kFieldNames[0]);
         appendString(out, page.decode(textFieldBytes(r, kNameField), text));
-        out += u", \"filename\": ";
+        out += u", ";
+        appendKey(out, kFieldNames[1]);
         appendString(out, page.decode(textFieldBytes(r, kFilenameField), text));
-        out += u", \"textid\": ";
+        out += u", ";
+        appendKey(out, kFieldNames[2]);
         out += QString::number(decodeTextid(r + kTextidField.offset));
         out += at + kRecordSize == records.size() ? u"}\n" : u"},\n";
     }

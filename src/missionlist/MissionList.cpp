@@ -1,5 +1,7 @@
 #include "MissionList.h"
 
+#include "missionlist/Captions.h"
+
 #include "format/CodePage.h"
 #include "format/Record.h"
 #include "platform/FileIO.h"
@@ -92,14 +94,7 @@ QList<RowRun> rowRuns(const QList<int> &rows) {
 }
 
 QString cellTitle(int cell) {
-    switch (cell) {
-    case MissionRow::Name:
-        return QStringLiteral("Internal mission name");
-    case MissionRow::Filename:
-        return QStringLiteral("File name (TGA)");
-    default:
-        return QStringLiteral("# Text ID");
-    }
+    return QString::fromLatin1(kCellCaptions[cell]);
 }
 
 // Moves rows to and from records without going through Unicode.

@@ -6,6 +6,7 @@
 
 #include "format/EntryRules.h"
 #include "format/Record.h"
+#include "missionlist/Captions.h"
 #include "platform/SysUtils.h"
 #include "text/DelimitedText.h"
 
@@ -64,7 +65,6 @@ std::optional<QString> refusal(int cell, QString &text) {
 
 bool isHeader(const QList<QString> &cells) {
     // loaddef's CSV header, and the list's column captions in either language.
-    static const char *const kFieldNames[] = {"name", "filename", "textid"};
     const auto matches = [&cells](const std::function<QString(int)> &title) {
         for (qsizetype c = 0; c < cells.size(); ++c)
             if (cells[c].trimmed().compare(title(int(c)), Qt::CaseInsensitive) != 0)
@@ -74,7 +74,7 @@ bool isHeader(const QList<QString> &cells) {
     const auto caption = [](Language language) {
         return [language](int c) { return MissionModel::columnCaption(c, language); };
     };
-    return matches([](int c) { return QString::fromLatin1(kFieldNames[c]); }) ||
+    return matches([](int c) { return qle::kFieldNames[c].toString(); }) ||
            matches(caption(Language::English)) || matches(caption(Language::Polish));
 }
 

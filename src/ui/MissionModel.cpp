@@ -2,35 +2,28 @@
 
 #include "PictureTips.h"
 
+#include "missionlist/Captions.h"
+
 #include <algorithm>
 #include <numeric>
 #include <utility>
 #include <vector>
 
+using qle::kCellCaptions;
 using qle::MissionRow;
-
-namespace {
-
-// The text ID's caption is the same in every language.
-constexpr const char *kCaptions[MissionRow::kCellCount] = {
-    QT_TRANSLATE_NOOP("MissionModel", "Internal mission name"),
-    QT_TRANSLATE_NOOP("MissionModel", "File name (TGA)"), nullptr};
-constexpr QStringView kTextidCaption = u"# Text ID";
-
-} // namespace
 
 MissionModel::MissionModel(QObject *parent) : QAbstractTableModel(parent) {}
 
 QString MissionModel::columnCaption(int column) {
     if (column == MissionRow::Textid)
-        return kTextidCaption.toString();
-    return tr(kCaptions[column]);
+        return QString::fromLatin1(kCellCaptions[column]);
+    return tr(kCellCaptions[column]);
 }
 
 QString MissionModel::columnCaption(int column, Language language) {
     if (column == MissionRow::Textid)
-        return kTextidCaption.toString();
-    return textIn(language, "MissionModel", kCaptions[column]);
+        return QString::fromLatin1(kCellCaptions[column]);
+    return textIn(language, "MissionModel", kCellCaptions[column]);
 }
 
 void MissionModel::retranslate() {
