@@ -432,6 +432,14 @@ void TestLoaddef::importEncodings_data() {
     QTest::newRow("mixed: a stray Windows-1250 byte before UTF-8 letters") << QStringList{}
         << commas + "a\xB3,b,1\n\xC5\x82\xC3\xB3" "d\xC5\xBA,b,2\n" << 2 << QByteArray()
         << u"loaddef: in.csv:2: not valid UTF-8, though line 3 is UTF-8 (\"łódź\"); "_s + twoEncodings;
+    // The code page's undefined bytes read as C1 controls, which export writes in UTF-8: they
+    // come back, and a C1 control the code page cannot store is refused at it.
+    QTest::newRow("UTF-8: the code page's undefined bytes") << QStringList{}
+        << commas + "\xC2\x83i\xC3\xB3" "d\xC5\xBAz,\xC2\x98,1\n" << 0
+        << record("\x83i\xF3" "d\x9Fz", "\x98", 1) << QString();
+    QTest::newRow("UTF-8: a C1 control the code page lacks") << QStringList{}
+        << commas + "\xC2\x85x,b,1\n" << 2 << QByteArray()
+        << u"loaddef: in.csv:2: name: the character \"\\x85\" cannot be stored in the windows-1250 code page\n"_s;
     QTest::newRow("mixed, read as the user says") << QStringList{"--encoding", "windows-1250"}
         << commas + "a\xB3,b,1\n" << 0 << record("a\xB3", "b", 1) << QString();
     // A Windows-1250 line beside a UTF-8 line whose letter the code page lacks.

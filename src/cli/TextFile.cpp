@@ -136,6 +136,13 @@ bool looksTyped(QStringView word, Reading reading) {
         }
         const bool wide = c >= 0x80;
         const QChar::Category category = QChar::category(c);
+        // A C1 control in valid UTF-8 was written so (loaddef's own export writes the code page's
+        // undefined bytes as U+0081, U+0083…); a code page's text would need an "Â" before each
+        // to read as one, and that reading keeps the control and fails below.
+        if (!codePage && c >= 0x80 && c <= 0x9F) {
+            previous = c;
+            continue;
+        }
         switch (category) {
         case QChar::Other_Control:
         case QChar::Other_NotAssigned:
