@@ -13,16 +13,16 @@ using namespace qle;
 
 namespace {
 
-// Bytes as loaddef import reads them: the encoding found from the whole text.
-QByteArray importBytes(QByteArrayView bytes, InterchangeFormat format) {
+// Bytes as loaddef import reads them: the encoding found from the whole text unless given.
+QByteArray importBytes(QByteArrayView bytes, InterchangeFormat format, TextEncoding encoding = {}) {
     const QString source = QStringLiteral("fuzz");
-    return importMissions(decodeText(bytes, {}, CodePage::editor(), source, {}), format,
+    return importMissions(decodeText(bytes, encoding, CodePage::editor(), source, {}), format,
                           CodePage::editor(), source);
 }
 
-QByteArray importOrAbort(QByteArrayView text, InterchangeFormat format) {
+QByteArray importOrAbort(QByteArrayView text, InterchangeFormat format, TextEncoding encoding) {
     try {
-        return importBytes(text, format);
+        return importBytes(text, format, encoding);
     } catch (const EConvertError &) {
         std::abort();
     }
@@ -61,11 +61,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
         std::abort();
     for (const InterchangeFormat out :
          {InterchangeFormat::Csv, InterchangeFormat::Json, InterchangeFormat::ExcelCsv}) {
-        // Excel's kind is read back as CSV, its encoding and separator found by the reader.
+        // Excel's kind is read back as CSV, its encoding (a byte order mark) and separator found
+        // by the reader. The others are UTF-8 without a mark, which import is told: found from
+        // the text, a name that reads as typed in neither UTF-8 nor the code page (a load.def's
+        // own garbled name) is refused, never read wrong.
         const InterchangeFormat in =
             out == InterchangeFormat::Json ? InterchangeFormat::Json : InterchangeFormat::Csv;
+        const TextEncoding encoding{out == InterchangeFormat::ExcelCsv ? TextEncoding::Detect
+                                                                       : TextEncoding::Utf8};
         const QByteArray again =
-            importOrAbort(exportMissions(whole.records, out, CodePage::editor()), in);
+            importOrAbort(exportMissions(whole.records, out, CodePage::editor()), in, encoding);
         if (again != whole.records)
             std::abort();
     }

@@ -440,6 +440,14 @@ void TestLoaddef::importEncodings_data() {
     QTest::newRow("UTF-8: a C1 control the code page lacks") << QStringList{}
         << commas + "\xC2\x85x,b,1\n" << 2 << QByteArray()
         << u"loaddef: in.csv:2: name: the character \"\\x85\" cannot be stored in the windows-1250 code page\n"_s;
+    // A load.def's own garbled name, as export writes it: neither reading looks typed, so it is
+    // refused rather than guessed, and comes back when the encoding is given.
+    const QByteArray garbled = "Zam\xC3\x84\xE2\x84\xA2k\xC4\x8F";
+    QTest::newRow("UTF-8: a garbled name, found") << QStringList{}
+        << commas + garbled + ",b,1\n" << 2 << QByteArray()
+        << u"loaddef: in.csv:2: \"ZamĂ„â„˘kÄŹ\" in the windows-1250 code page, or \"ZamÄ™kď\" in UTF-8, and nothing else in the text says which; give --encoding windows-1250 or --encoding UTF-8\n"_s;
+    QTest::newRow("UTF-8: a garbled name, given") << QStringList{"--encoding", "UTF-8"}
+        << commas + garbled + ",b,1\n" << 0 << record("Zam\xC4\x99k\xEF", "b", 1) << QString();
     QTest::newRow("mixed, read as the user says") << QStringList{"--encoding", "windows-1250"}
         << commas + "a\xB3,b,1\n" << 0 << record("a\xB3", "b", 1) << QString();
     // A Windows-1250 line beside a UTF-8 line whose letter the code page lacks.
