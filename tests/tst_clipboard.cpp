@@ -153,9 +153,11 @@ void TestClipboard::otherProgramOffers(const QByteArray &bytes) {
     QVERIFY(m_owner->waitForStarted());
     m_owner->write(bytes);
     m_owner->closeWriteChannel();
+    // The text alone may be this program's own, when it copied the same before: xclip has the
+    // clipboard once this program no longer owns it.
+    QTRY_VERIFY_WITH_TIMEOUT(!QGuiApplication::clipboard()->ownsClipboard(), 10000);
     QTRY_COMPARE_WITH_TIMEOUT(QGuiApplication::clipboard()->text(), QString::fromUtf8(bytes),
                               10000);
-    QVERIFY(!QGuiApplication::clipboard()->ownsClipboard());
 }
 
 void TestClipboard::press(QKeySequence::StandardKey key) {
