@@ -7,6 +7,12 @@ namespace qle {
 
 QString pictureMatchText(const PictureMatch &match, const PictureIndex &index,
                          const QLocale &locale, const ShowPicturePath &show) {
+    const auto shownPaths = [&] {
+        QStringList shown;
+        for (const QString &path : match.paths)
+            shown.append(show(path));
+        return shown.join(QStringLiteral(", "));
+    };
     switch (match.kind) {
     case PictureMatch::Missing:
         if (!index.complete())
@@ -18,25 +24,16 @@ QString pictureMatchText(const PictureMatch &match, const PictureIndex &index,
         return QCoreApplication::translate("PictureFindings",
                                            "found only as %1 (the letter case differs)")
             .arg(show(match.paths.front()));
-    case PictureMatch::Folder: {
-        QStringList shown;
-        for (const QString &path : match.paths)
-            shown.append(show(path));
-        const QString list = shown.join(QStringLiteral(", "));
-        if (shown.size() == 1)
+    case PictureMatch::Folder:
+        if (match.paths.size() == 1)
             return QCoreApplication::translate("PictureFindings", "found only as a folder: %1")
-                .arg(list);
+                .arg(shownPaths());
         return QCoreApplication::translate("PictureFindings", "found only as folders: %1")
-            .arg(list);
-    }
-    case PictureMatch::Twice: {
-        QStringList shown;
-        for (const QString &path : match.paths)
-            shown.append(show(path));
+            .arg(shownPaths());
+    case PictureMatch::Twice:
         return QCoreApplication::translate("PictureFindings", "found %n times: %1", nullptr,
-                                           int(shown.size()))
-            .arg(shown.join(QStringLiteral(", ")));
-    }
+                                           int(match.paths.size()))
+            .arg(shownPaths());
     case PictureMatch::Found:
         break;
     }
